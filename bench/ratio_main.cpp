@@ -1,0 +1,81 @@
+#include "ratio_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumo::bench {
+
+namespace {
+struct Target {
+    double maxRatio;
+    std::string description;
+};
+std::map<std::string, Target>& targets()
+{
+    static std::map<std::string, Target> t;
+    return t;
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+}  // namespace
+
+bool target(const char* work, double maxRatio, const char* description)
+{
+    targets()[work] = {maxRatio, description};
+    return true;
+}
+
+}  // namespace lumo::bench
+
+int main(int argc, char** argv)
+{
+    std::string markdown;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--markdown=", 11) == 0) markdown = argv[i] + 11;
+        else args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    lumo::bench::Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::string table = "| Work | LUMO | raw | ratio | target |\n|---|---:|---:|---:|---:|\n";
+    bool allMet = true;
+    std::printf("\n%-60s %8s %8s\n", "Work", "ratio", "target");
+    for (const auto& [work, t] : lumo::bench::targets()) {
+        auto find = [&](const std::string& suffix) -> double {
+            for (const auto& [name, time] : collector.times)
+                if (name.rfind(work + "/" + suffix, 0) == 0) return time;
+            return -1;
+        };
+        double lumo = find("lumo"), raw = find("raw");
+        if (lumo < 0 || raw <= 0) continue;
+        double ratio = lumo / raw;
+        bool met = ratio <= t.maxRatio;
+        allMet = allMet && met;
+        std::printf("%-60s %8.2f %8.2f %s\n", t.description.c_str(), ratio, t.maxRatio, met ? "" : "VERFEHLT");
+        char row[512];
+        std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms | %.2f | ≤ %.1f%s |\n", t.description.c_str(), lumo / 1e6,
+                      raw / 1e6, ratio, t.maxRatio, met ? "" : " (missed)");
+        table += row;
+    }
+    if (!markdown.empty()) std::ofstream(markdown) << table;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The one connection of the program to the data folder's SQLite file.
+//
+// Opens the file in WAL mode, owns the transaction of the program and runs SQL
+// statements with bound parameters. SQL text written by the program may compare
+// logical fields with the literals 'TRUE' and 'FALSE'; they are mapped to 1 and 0.
+// Every failure is thrown as DbError with a German message.
+
+#include "datastore/db_error.h"
+#include "datastore/value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lumo::ds {
+
+class Table;
+class Statement;
+
+// The name of the database file inside a data folder.
+inline constexpr const char* kDatabaseFileName = "LUMO.db";
+
+class Database {
+public:
+    // Opens (create = true: creates) the database file of a data folder.
+    // Throws DbError when the file is not a SQLite database, not one of ours
+    // (no VERSION table while create is false is allowed: an empty folder is "not current"),
+    // or locked by another process.
+    static std::unique_ptr<Database> open(const std::filesystem::path& dataFolder, bool create = false);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& dataFolder() const { return m_folder; }
+    std::filesystem::path file() const { return m_folder / kDatabaseFileName; }
+
+    // Transactions: one at a time on the connection.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    // Commits a transaction that is still open (the convention before a window starts its own).
+    void commitIfOpen();
+
+    // Table names of the data folder, upper case, sorted.
+    std::vector<std::string> tableNames() const;
+    bool hasTable(const std::string& name) const;
+
+    // SQL with "?" parameters. execute() returns the number of changed rows.
+    int execute(const std::string& sql, const std::vector<Value>& params = {});
+    // First column of the first row as integer (0 when no row or empty), e.g. select count(*).
+    std::int64_t queryInt(const std::string& sql, const std::vector<Value>& params = {});
+    // All rows of a query; for small result sets (lists, checks).
+    std::vector<std::vector<Value>> queryRows(const std::string& sql, const std::vector<Value>& params = {});
+
+    // Runs SQLite's integrity check; true when it reports "ok".
+    bool integrityCheck(std::string* report = nullptr);
+
+    // --- used by Table and the schema builder ---
+    sqlite3* handle() const { return m_db; }
+    // Prepared statement cache: statements are reset (not finalised) when returned.
+    sqlite3_stmt* prepare(const std::string& sql);
+    // Change counter of one table; any write to it through this connection raises it.
+    std::uint64_t tableGeneration(const std::string& table) const;
+    void touchTable(const std::string& table);
+    void touchAll();
+    // Open cursors register so that their running statements can be reset before
+    // commits, rollbacks and table drops.
+    void registerTable(Table* t);
+    void unregisterTable(Table* t);
+    void resetCursors();
+
+    // Throws DbError built from the connection's last error.
+    [[noreturn]] void fail(const std::string& what, const std::string& table = {}) const;
+
+private:
+    explicit Database(std::filesystem::path folder);
+    static void updateHook(void* self, int op, const char* db, const char* table, long long rowid);
+
+    std::filesystem::path m_folder;
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<std::string, std::uint64_t> m_generations;
+    std::uint64_t m_globalGeneration = 0;
+    std::vector<Table*> m_tables;
+};
+
+// Binds values to a prepared statement (1-based, in order).
+void bindValues(sqlite3_stmt* st, const std::vector<Value>& params, int first = 1);
+Value columnValue(sqlite3_stmt* st, int col);
+// Case folding used by searches that ignore case ("Müller" finds "MÜLLER").
+std::string foldCase(const std::string& text);
+// Maps the literals 'TRUE'/'FALSE' (any case) outside other text literals to 1/0.
+std::string mapLogicalLiterals(const std::string& sql);
+
+}  // namespace lumo::ds

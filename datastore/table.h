@@ -1,0 +1,234 @@
+#pragma once
+// Table: a cursor on one table of the data folder, in the manner of a
+// record-oriented table engine.
+//
+// States
+//   Closed   - no table bound; only open() and the setters of name, index, filter are allowed.
+//   Browse   - positioned on a record (or on none when the view is empty: bof() && eof()).
+//   Edit     - the current record's buffer is being changed; post() writes it, cancel() drops it.
+//   Insert   - a new record's buffer is being filled; post() inserts it and the cursor then
+//              stands on it; cancel() returns to the record that was current before.
+//
+// The view is the table's rows that pass the filter (when filtered() is on), the range and
+// the master link, in the order of the current index (the primary key, or the row order
+// when there is none), ties broken by row order.
+//
+// Operations and their effect on the state
+//   open()/close()           Closed -> Browse on the first record / any -> Closed (an open edit is cancelled).
+//   first/last/next/prior    Browse; in Edit or Insert the pending record is posted first.
+//                            next() on the last record sets eof() and stays; prior() on the
+//                            first sets bof() and stays.
+//   refresh()                re-reads the current record; keeps the position when it still
+//                            exists in the view, else moves to the nearest following one.
+//   setIndexName/Fields, setFilter, setFiltered, setRange, cancelRange, setMasterLink
+//                            reposition to the first record of the new view (posting first).
+//   locate(), findNearest()  move when found (true) and stay where they were when not (false).
+//   insert()/append()        Browse -> Insert with an empty buffer (logical fields false).
+//   edit()                   Browse on a record -> Edit. Without a record: DbError.
+//   post()                   Edit/Insert -> Browse, checks required fields, lengths and keys.
+//                            A refused post throws DbError and leaves the state unchanged.
+//   cancel()                 Edit/Insert -> Browse, buffer dropped.
+//   remove()                 deletes the current record; the cursor moves to the next record,
+//                            or the previous one when the deleted record was the last.
+//   emptyTable()/deleteTable()  physical; the cursor is left on an empty view / Closed.
+//
+// Field values are written only in Edit or Insert; reading works in every state but Closed.
+// Every failure throws DbError (German text) and changes nothing in the data.
+
+#include "datastore/database.h"
+#include "datastore/money.h"
+#include "datastore/schema.h"
+#include "datastore/value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lumo::ds {
+
+class Table;
+struct CompiledFilter;
+
+// Access to one field of the current record buffer.
+class Field {
+public:
+    Field(Table& t, int index) : m_t(t), m_i(index) {}
+
+    const std::string& name() const;
+    FieldType type() const;
+    bool isNull() const;
+
+    std::int64_t asInteger() const;   // empty: 0; text fields are converted, letters are an error
+    double asFloat() const;           // empty: 0.0
+    std::string asString() const;     // empty: ""; numbers in German format for display
+    Money asMoney() const;            // empty: 0
+    bool asBool() const;              // empty: false
+    std::string asIso() const;        // dates and times as stored ISO text
+
+    void setInteger(std::int64_t v);
+    void setFloat(double v);
+    void setString(const std::string& v);  // "" makes the field empty; converted for numeric fields
+    void setMoney(Money v);
+    void setBool(bool v);
+    void setIso(const std::string& v);     // dates/times: "yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-ddThh:mm:ss"
+    void clear();
+    void setValue(const Value& v);          // raw, type-checked
+    const Value& value() const;
+
+private:
+    Table& m_t;
+    int m_i;
+};
+
+enum class TableState { Closed, Browse, Edit, Insert };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;  // text fields match when they begin with the given value
+};
+
+class Table {
+public:
+    Table(Database& db, std::string tableName = {});
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // --- binding ---
+    void setTableName(const std::string& name);   // only while Closed
+    const std::string& tableName() const { return m_name; }
+    const TableDef& definition() const;
+    void open();                                  // DbError: unknown table "Tabelle ... existiert nicht"
+    void close();
+    bool isOpen() const { return m_state != TableState::Closed; }
+    TableState state() const { return m_state; }
+    Database& database() { return m_db; }
+
+    // --- order, filter, range, master link ---
+    void setIndexName(const std::string& indexName);     // "" = primary index
+    void setIndexFields(const std::string& fieldList);   // "Jahr;PostenNr"
+    const std::string& indexName() const { return m_indexName; }
+    std::vector<std::string> indexFields() const { return m_order; }
+    void setFilter(const std::string& expression);        // parsed at once; DbError when malformed
+    const std::string& filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Range on the leading fields of the current index (inclusive bounds).
+    void setRange(const std::vector<Value>& low, const std::vector<Value>& high);
+    void cancelRange();
+    // Shows only rows whose detailFields equal the masterFields of master's current record;
+    // follows the master as it moves. Empty lists remove the link.
+    void setMasterLink(Table* master, const std::string& masterFields, const std::string& detailFields);
+
+    // --- navigation ---
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty();                  // the view has no record
+    std::int64_t recordCount();      // records of the view
+    void refresh();
+    bool hasRecord() const { return m_hasRecord; }
+    std::int64_t rowId() const { return m_rowid; }
+    bool gotoRowId(std::int64_t rowid);   // positions on that row when it is in the view
+
+    bool locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt = {});
+    bool locate(const std::string& field, const Value& value, LocateOptions opt = {}) {
+        return locate(field, std::vector<Value>{value}, opt);
+    }
+    // Moves to the first record whose index key is >= key (prefix of the current index).
+    // Returns false (and moves to eof) when there is none.
+    bool findNearest(const std::vector<Value>& key);
+
+    // --- changes ---
+    void insert();
+    void append() { insert(); }
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void emptyTable();
+    void deleteTable();
+    // Copies the view (all rows when unfiltered) into dest; mapping pairs "Source=Dest;..."
+    // or empty for all equally named fields. Returns the number of rows copied.
+    std::int64_t copyTo(const std::string& destTable, const std::string& mapping = {});
+
+    // --- fields ---
+    int fieldCount() const;
+    Field field(const std::string& name);  // DbError when unknown
+    Field field(int index);
+    int fieldIndex(const std::string& name) const;  // -1 when unknown
+    bool modified() const { return m_modified; }
+
+    // --- for Field, models and the master link ---
+    const Value& bufferValue(int i) const;
+    void setBufferValue(int i, Value v);
+    std::uint64_t positionGeneration() const { return m_positionGen; }
+    void resetStream();   // drops the running statements (called by Database)
+
+private:
+    friend class Field;
+    struct Stream;
+    void requireOpen() const;
+    void requireBrowse();
+    void checkBrowse();    // posts an open Edit/Insert before moving
+    void rebuildView();    // recompiles where/order after a change of view settings
+    std::string selectList() const;
+    std::string viewWhere(std::vector<Value>& params) const;
+    std::string orderBy(bool reverse) const;
+    std::string keyAfter(bool reverse, bool inclusive, std::vector<Value>& params) const;
+    bool stepStream(bool backward);
+    bool seek(bool backward, bool fromCurrent, bool inclusive);
+    sqlite3_stmt* statement(const std::string& sql, const std::vector<Value>& params);
+    bool stepRow(sqlite3_stmt* st);
+    bool loadRowId(std::int64_t rowid);
+    std::vector<Value> coerceKey(const std::vector<Value>& key) const;
+    Value coerce(const std::string& fieldName, const Value& v) const;
+    void readRow(sqlite3_stmt* st);
+    void setNoRecord();
+    void notifyDetails();
+    void followMaster();
+    std::vector<Value> currentKey() const;
+    void validateBuffer() const;
+    void writeInsert();
+    void writeUpdate();
+
+    Database& m_db;
+    std::string m_name;
+    const TableDef* m_def = nullptr;
+    TableState m_state = TableState::Closed;
+
+    std::string m_indexName;
+    std::vector<std::string> m_order;      // fields of the current index
+    std::string m_filterText;
+    std::shared_ptr<CompiledFilter> m_filter;
+    bool m_filtered = false;
+    std::vector<Value> m_rangeLow, m_rangeHigh;
+    bool m_hasRange = false;
+
+    Table* m_master = nullptr;
+    std::vector<std::string> m_masterFields, m_detailFields;
+    std::vector<Value> m_masterValues;
+    std::vector<Table*> m_details;
+
+    std::vector<Value> m_buf;      // current record (Browse) or pending record (Edit/Insert)
+    std::vector<Value> m_saved;    // the record before Edit, restored by cancel()
+    std::int64_t m_rowid = 0;
+    std::int64_t m_savedRowid = 0;
+    bool m_hasRecord = false;
+    bool m_savedHasRecord = false;
+    bool m_bof = true, m_eof = true;
+    bool m_modified = false;
+    std::uint64_t m_positionGen = 0;
+
+    std::unique_ptr<Stream> m_stream;
+    std::unordered_map<std::string, sqlite3_stmt*> m_stmts;  // this cursor's prepared statements
+    std::string m_insertSql, m_updateSql;
+    int m_autoIncRowid = -1;  // field that is SQLite's rowid, -1 if none
+};
+
+}  // namespace lumo::ds

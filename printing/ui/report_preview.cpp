@@ -1,0 +1,137 @@
+#include "printing/ui/report_preview.h"
+
+#include "printing/protocol_report.h"
+#include "printing/render.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace lumo::print::ui {
+
+namespace {
+
+// Paints the report on a printer (or the preview's printer). Throws ReportError.
+int paintOn(ReportJob& job, const QString& reportName, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    PainterSink sink(&printer, true);
+    return job.run(reportName, sink);
+}
+
+class ReportPreviewDialog : public QPrintPreviewDialog {
+public:
+    ReportPreviewDialog(ReportJob& job, QString reportName, QWidget* parent)
+        : QPrintPreviewDialog(parent), m_job(job), m_report(std::move(reportName))
+    {
+        connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+            try {
+                paintOn(m_job, m_report, *printer);
+            } catch (const ReportError& e) {
+                m_error = e.message();
+                QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            }
+        });
+        if (auto* bar = findChild<QToolBar*>()) {
+            bar->addSeparator();
+            QAction* pdf = bar->addAction(QStringLiteral("Als PDF speichern"));
+            pdf->setObjectName(QStringLiteral("PdfSpeichern"));
+            connect(pdf, &QAction::triggered, this, [this] { savePdf(); });
+        }
+    }
+    QString error() const { return m_error; }
+
+private:
+    void savePdf()
+    {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QString(),
+                                                          QStringLiteral("PDF-Dateien (*.pdf)"));
+        if (file.isEmpty()) return;
+        const ReportResult r = reportToPdf(m_job, m_report, file);
+        if (!r.ok) QMessageBox::critical(this, QStringLiteral("Fehler"), r.message);
+    }
+
+    ReportJob& m_job;
+    QString m_report;
+    QString m_error;
+};
+
+}  // namespace
+
+std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString& reportName,
+                                                   const PreviewOptions& options, QWidget* parent)
+{
+    job.prepare(reportName, nullptr);
+    auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, parent);
+    dlg->setWindowTitle(options.title);
+    dlg->resize(options.size);
+    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
+        w->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        w->setZoomFactor(options.zoom);
+    }
+    return dlg;
+}
+
+ReportResult preview(ReportJob& job, const QString& reportName, const PreviewOptions& options, QWidget* parent)
+{
+    try {
+        auto dlg = createPreview(job, reportName, options, parent);
+        dlg->exec();
+        const QString err = static_cast<ReportPreviewDialog*>(dlg.get())->error();
+        if (!err.isEmpty()) return ReportResult::failure(err);
+        return {};
+    } catch (const ReportError& e) {
+        return ReportResult::failure(e.message());
+    }
+}
+
+ReportResult print(ReportJob& job, const QString& reportName, QWidget* parent, const PrinterQuestion& ask)
+{
+    try {
+        const ReportLayout* layout = nullptr;
+        job.prepare(reportName, &layout);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(layout->title);
+        const bool go = ask ? ask(printer, parent) : [&] {
+            QPrintDialog dlg(&printer, parent);
+            return dlg.exec() == QDialog::Accepted;
+        }();
+        if (!go) return ReportResult::cancel();
+        ReportResult r;
+        r.pages = paintOn(job, reportName, printer);
+        return r;
+    } catch (const ReportError& e) {
+        return ReportResult::failure(e.message());
+    }
+}
+
+ReportResult previewProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent)
+{
+    try {
+        ProtocolReport protocol(installationFolder, db);
+        PreviewOptions o;
+        o.title = QString::fromUtf8(kProtocolPreviewTitle);
+        o.size = QSize(800, 800);
+        o.zoom = 1.0;
+        return preview(protocol.job(), QString(), o, parent);
+    } catch (const ReportError& e) {
+        return ReportResult::failure(e.message());
+    }
+}
+
+ReportResult printProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent, const PrinterQuestion& ask)
+{
+    try {
+        ProtocolReport protocol(installationFolder, db);
+        return print(protocol.job(), QString(), parent, ask);
+    } catch (const ReportError& e) {
+        return ReportResult::failure(e.message());
+    }
+}
+
+}  // namespace lumo::print::ui

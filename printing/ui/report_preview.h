@@ -1,0 +1,52 @@
+#pragma once
+// Window layer of the report engine: the screen preview and the printer dialog.
+//
+// preview(): a QPrintPreviewDialog with the caller's title, size and zoom; the report is
+// painted into it page by page; from it the user prints (Qt's printer dialog) or saves a PDF
+// ("Als PDF speichern"). Qt's preview records every page as a picture while it is open, so
+// the memory of a preview grows with the page count (about the size of the page's draw
+// commands, a few kB per list page); PDF and printer output do not.
+// print(): the system's printer dialog first; cancelled: nothing printed, no message.
+// Errors come back in the ReportResult (German message, shown by the caller).
+
+#include "printing/engine.h"
+#include "printing/report_error.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
+namespace lumo::ds {
+class Database;
+}
+
+namespace lumo::print::ui {
+
+struct PreviewOptions {
+    QString title = QStringLiteral("Vorschau");
+    QSize size{800, 800};
+    double zoom = 1.0;   // 1.0 = 100 %
+};
+
+// The preview window, not yet shown. Checks the report first (ReportError).
+// Tests show() it; preview() runs it modally.
+std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString& reportName,
+                                                   const PreviewOptions& options, QWidget* parent = nullptr);
+ReportResult preview(ReportJob& job, const QString& reportName, const PreviewOptions& options, QWidget* parent = nullptr);
+
+// Asks for the printer; returns false when the user cancels. Default: QPrintDialog.
+using PrinterQuestion = std::function<bool(QPrinter& printer, QWidget* parent)>;
+ReportResult print(ReportJob& job, const QString& reportName, QWidget* parent = nullptr, const PrinterQuestion& ask = {});
+
+// The run protocol (Part 1.5), for Protokoll_Vorschau and Protokoll_drucken of the frame:
+// preview "Vorschau Protokoll", 800 x 800, zoom 100 %; print after the printer dialog.
+ReportResult previewProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent = nullptr);
+ReportResult printProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent = nullptr,
+                           const PrinterQuestion& ask = {});
+
+}  // namespace lumo::print::ui

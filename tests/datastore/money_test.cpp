@@ -1,0 +1,54 @@
+#include "datastore/money.h"
+
+#include <gtest/gtest.h>
+
+using lumo::ds::Money;
+using lumo::ds::RoundDecimal;
+
+TEST(Money, ParsesGermanInput)
+{
+    struct Case { const char* text; std::int64_t scaled; };
+    const Case ok[] = {
+        {"1.234,56", 12345600}, {"-12,5", -125000}, {"12", 120000}, {"0,0001", 1},
+        {"1234.56", 12345600}, {"1.234", 12340000}, {"1.234.567,89", 12345678900}, {"12,50 €", 125000},
+        {" 7 ", 70000}, {",5", 5000}, {"+3,00", 30000},
+    };
+    for (const auto& c : ok) {
+        auto m = Money::parse(c.text);
+        ASSERT_TRUE(m.has_value()) << c.text;
+        EXPECT_EQ(m->scaled(), c.scaled) << c.text;
+    }
+    for (const char* bad : {"", "abc", "12,345,6", "1.23,4", "12a", "0,00001", "-", "1..2", "12.34.5"})
+        EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
+}
+
+TEST(Money, DisplaysTwoDecimalsAndTheCurrencyOfTheYear)
+{
+    EXPECT_EQ(Money::fromScaled(12345600).toString(), "1.234,56");
+    EXPECT_EQ(Money::fromScaled(-5).toString(), "0,00");
+    EXPECT_EQ(Money::fromScaled(50).toString(), "0,01");     // half a cent rounds up
+    EXPECT_EQ(Money::fromScaled(-50).toString(), "-0,01");
+    EXPECT_EQ(Money::fromScaled(1234567890000).toString(), "123.456.789,00");
+    EXPECT_EQ(Money::fromCents(1999).toString(2001), "19,99 DM");
+    EXPECT_EQ(Money::fromCents(1999).toString(2002), "19,99 €");
+}
+
+TEST(Money, RoundDecimalRoundsHalvesAwayFromZero)
+{
+    struct Case { double in; int n; double out; };
+    const Case cases[] = {
+        {2.5, 0, 3.0}, {-2.5, 0, -3.0}, {1.005, 2, 1.01},  // 1.005 is 1.00499999… in binary
+        {1.0049, 2, 1.0}, {0.125, 2, 0.13}, {-0.125, 2, -0.13}, {123.45675, 4, 123.4568},
+        {2.675, 2, 2.68}, {99.995, 2, 100.0}, {0.0, 2, 0.0}, {1234567.891, 2, 1234567.89},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundDecimal(c.in, c.n), c.out) << c.in << " n=" << c.n;
+}
+
+TEST(Money, FromDoubleRoundsTheProductOfQuantityAndPrice)
+{
+    // 3 m³ at 1,4535 €: 4,3605 €; 0.1 * 3 is 0.30000000000000004 in binary.
+    EXPECT_EQ(Money::fromDouble(3 * 1.4535).scaled(), 43605);
+    EXPECT_EQ(Money::fromDouble(0.1 * 3).scaled(), 3000);
+    EXPECT_EQ(Money::fromDouble(-0.00005).scaled(), -1);
+    EXPECT_EQ((Money::fromCents(10) + Money::fromCents(20)).scaled(), Money::fromDouble(0.3).scaled());
+}
