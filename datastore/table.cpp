@@ -235,7 +235,7 @@ void Table::setMasterLink(Table* master, const std::string& masterFields, const 
 void Table::followMaster()
 {
     if (!isOpen()) return;
-    if (m_state != TableState::Browse) cancel();
+    if (m_state != TableState::Browse) post();  // a pending detail change is kept, as on any move
     m_masterValues.clear();
     if (m_master && m_master->isOpen() && (m_master->m_hasRecord || m_master->m_state == TableState::Insert)) {
         for (const auto& f : m_masterFields) m_masterValues.push_back(m_master->field(f).value());

@@ -1,12 +1,12 @@
-// Tables of the bank subsystem (spec Part 4.1): the work tables of the DTAUS
-// exchange file and the history of written files.
+// Tables of the bank subsystem: the work tables of the DTAUS exchange file and
+// the history of written files.
 //
-// SAMMELZAHLUNG and ZAHLUNGSPOSTEN (the collective order) belong to Part 6.3
-// (bookkeeping).
+// SAMMELZAHLUNG and ZAHLUNGSPOSTEN (the collective order) belong to the
+// bookkeeping subsystem.
 //
-// DSATZA, DSATZC, DSATZE hold one column per DTAUS field, "named by the field
-// number" (Part 4.1). SQL and the filter dialect want names that begin with a
-// letter, so the column of field n is "Feld" + n ("Feld1", "Feld11a", "Feld14a").
+// DSATZA, DSATZC, DSATZE hold one column per DTAUS field, named by the field
+// number. SQL and the filter dialect want names that begin with a letter, so
+// the column of field n is "Feld" + n ("Feld1", "Feld11a", "Feld14a").
 // Each is a string of exactly the field's width (padding blanks stored as "~").
 #include "datastore/schema.h"
 

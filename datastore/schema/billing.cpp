@@ -1,13 +1,13 @@
-// Tables of the billing subsystem (spec Parts 3.1-3.7).
+// Tables of the billing subsystem.
 //
 // The print tables that the invoice print fills (DRUCKKOPF, DRUCKBLOCK,
-// DRUCKZEILE, DRUCKAUSRICHTUNG) belong to Part 7.1 (printing); SAMMELZAHLUNG,
-// ZAHLUNGSPOSTEN and ZAHLUNG to Part 6.3 (bookkeeping). The rows of
+// DRUCKZEILE, DRUCKAUSRICHTUNG) belong to the printing subsystem; SAMMELZAHLUNG,
+// ZAHLUNGSPOSTEN and ZAHLUNG to bookkeeping (invoice payments). The rows of
 // RECHNUNGSSTEUERUNG are delivered by the bookkeeping schema, since their
 // account numbers must match the chart of accounts.
 //
-// "Required" is set where a Part's data model says "required". Index names are
-// the spec's; indexes marked "not named by the spec" serve lookups of the Parts.
+// "Required" is set where the table itself demands a value. Indexes marked
+// "our own index" only serve lookups inside the program.
 #include "datastore/schema.h"
 
 #include <string>
@@ -30,7 +30,7 @@ std::vector<TableDef> billingTables()
 {
     std::vector<TableDef> t;
 
-    // ---------------------------------------------------------------- Part 3.1
+    // ------------------------------ fees, status keys, invoice texts and items
 
     // Member status keys; rows ship with the data folder, the program changes amounts only.
     t.push_back({
@@ -38,7 +38,7 @@ std::vector<TableDef> billingTables()
         .subsystem = "billing",
         .fields = {
             Str("Kennzeichen", 1),
-            Str("Bezeichnung", 40),  // size not given; "Mitglieder mit Partnerbeitrag" has 29
+            Str("Bezeichnung", 40),  // longest seed text, "Mitglieder mit Partnerbeitrag", has 29
             Int("Nummer"),           // display order
             MoneyF("BeitragVerein"),
             MoneyF("BeitragLand"),
@@ -47,7 +47,7 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"Kennzeichen"},
         .indexes = {
-            {"iNummer", {"Nummer"}},  // not named by the spec: the fee grid is ordered by Nummer
+            {"iNummer", {"Nummer"}},  // our own index: the fee grid is ordered by Nummer
         },
     });
 
@@ -61,7 +61,7 @@ std::vector<TableDef> billingTables()
                 Str("Kennzeichen", 1),
                 Str("Bezeichnung", 40),
             },
-            // Not stated by Part 3.1; one block per year and kind (Parts 1.3, 1.6, 3.1).
+            // One block per year and kind.
             .primaryKey = {"Jahr", "Kennzeichen"},
             .indexes = {},
         };
@@ -72,13 +72,13 @@ std::vector<TableDef> billingTables()
     // Fixed invoice-item control table, one row per item kind letter. Never written
     // by the program. Primary key Kennzeichen: "table order" (RechnungspostenFuellen)
     // is therefore alphabetical, so "b" comes before "e" and "f" before "l", whose
-    // accounts they create (Part 3.1).
+    // accounts they create.
     t.push_back({
         .name = "RECHNUNGSSTEUERUNG",
         .subsystem = "billing",
         .fields = {
             Str("Kennzeichen", 1),
-            Str("Bezeichnung", 40),  // size not given; becomes RECHNUNGSPOSTEN.Bezeichnung (40)
+            Str("Bezeichnung", 40),  // copied into RECHNUNGSPOSTEN.Bezeichnung (40)
             Int("Postennr"),
             Int("EKontoNr"),
             Int("AKontoNr"),
@@ -105,12 +105,12 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"IPNr"},
         .indexes = {
-            {"iJahrPostenNr", {"Jahr", "PostenNr"}, true},  // "(Jahr, PostenNr) is unique"
+            {"iJahrPostenNr", {"Jahr", "PostenNr"}, true},  // (Jahr, PostenNr) is unique
             {"iPostenNrJahr", {"PostenNr", "Jahr"}},
         },
     });
 
-    // ---------------------------------------------------------------- Part 3.2
+    // --------------------------------------------------- insurances and levies
 
     t.push_back({
         .name = "VERSICHERUNG",
@@ -128,7 +128,7 @@ std::vector<TableDef> billingTables()
             Int("ResInt"),
         },
         .primaryKey = {"VNr"},
-        // Not unique: Nummer is exchanged between rows while moving them (Part 3.2);
+        // Not unique: Nummer is exchanged between rows while moving them;
         // the windows keep VRNr unique within the year.
         .indexes = {
             {"iJahrNummer", {"Jahr", "Nummer"}},
@@ -142,7 +142,7 @@ std::vector<TableDef> billingTables()
         .subsystem = "billing",
         .fields = {
             Str("Kennzeichen", 1),
-            Str("Bezeichnung", 15),  // size not given; 15 like the other code tables
+            Str("Bezeichnung", 15),  // 15 like the other code tables
         },
         .primaryKey = {"Kennzeichen"},
         .indexes = {},
@@ -178,9 +178,9 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"ZNr"},
         .indexes = {
-            {"iJahrRNr", {"Jahr", "RNr"}},  // Part 7.1
-            {"iMNrJahr", {"MNr", "Jahr"}},  // not named by the spec: a person's assignments of a year
-            {"iVNrStaffelNr", {"VNr", "StaffelNr"}},  // not named by the spec: propagation of rates
+            {"iJahrRNr", {"Jahr", "RNr"}},  // list order within a year
+            {"iMNrJahr", {"MNr", "Jahr"}},  // our own index: a person's assignments of a year
+            {"iVNrStaffelNr", {"VNr", "StaffelNr"}},  // our own index: propagation of rates
         },
     });
 
@@ -217,13 +217,13 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"ZNr"},
         .indexes = {
-            {"iJahrRNr", {"Jahr", "RNr"}},  // Part 7.1
-            {"iMNrJahr", {"MNr", "Jahr"}},  // not named by the spec
-            {"iUNr", {"UNr"}},              // not named by the spec: participants of a levy
+            {"iJahrRNr", {"Jahr", "RNr"}},  // list order within a year
+            {"iMNrJahr", {"MNr", "Jahr"}},  // our own index: a person's levies of a year
+            {"iUNr", {"UNr"}},              // our own index: participants of a levy
         },
     });
 
-    // ---------------------------------------------------------------- Part 3.3
+    // ---------------------------------------------------------- community work
 
     t.push_back({
         .name = "ARBEIT",
@@ -238,11 +238,11 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iPNrJahr", {"PNr", "Jahr"}},  // not named by the spec: the row of a member and year
+            {"iPNrJahr", {"PNr", "Jahr"}},  // our own index: the row of a member and year
         },
     });
 
-    // ---------------------------------------------------------------- Part 3.5
+    // --------------------------------------------------------- annual invoices
 
     // One annual invoice per person and billing year.
     {
@@ -254,7 +254,7 @@ std::vector<TableDef> billingTables()
                 Int("PNr", Required),
                 Str("Rechnungsjahr", 4, Required),
                 Str("Rechnungsdatum", 10, Required),
-                Str("Ueberschrift", 30),  // size not given; content is at most 21 ("yyyy/kkkkk/gggggggggg")
+                Str("Ueberschrift", 30),  // content is at most 21 ("yyyy/kkkkk/gggggggggg")
                 Str("Bezeichnung", 50),
                 Str("Gartenbezeichnung", 50),
                 Str("Anrede", 10),
@@ -285,14 +285,13 @@ std::vector<TableDef> billingTables()
                 MoneyF("BeitragEP2"),
                 MoneyF("BeitragSumme"),
             },
-            // Part 2.1: "JAHRESRECHNUNG, key PNr;Rechnungsjahr".
             .primaryKey = {"PNr", "Rechnungsjahr"},
             .indexes = {
                 {"iPNr", {"PNr"}},
                 {"iRechnungsjahrBezeichnung", {"Rechnungsjahr", "Bezeichnung"}},
                 {"iRechnungsnr", {"Rechnungsnr"}, true},
                 {"iBezeichnung", {"Bezeichnung"}},
-                {"iRNr", {"RNr"}},  // Parts 3.6, 7.1
+                {"iRNr", {"RNr"}},  // invoice print selection and order
             },
         };
         auto& f = d.fields;
@@ -313,7 +312,7 @@ std::vector<TableDef> billingTables()
         f.push_back(Int("WRNr"));  // WABRECHNUNG.RNr
         f.push_back(MoneyF("Wassergeld"));
         f.push_back(MoneyF("Rechnungsbetrag", Required));
-        f.push_back(MoneyF("Restbetrag", Required));  // reduced by payments (Part 6.3)
+        f.push_back(MoneyF("Restbetrag", Required));  // reduced by payments
         f.push_back(Str("Zahlungsdatum", 10));
         f.push_back(Bool("Sollstellung", Required));
         f.push_back(Bool("Gedruckt", Required));
@@ -333,7 +332,7 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iRechnungsnr", {"Rechnungsnr"}},  // "Index by Rechnungsnr"; name not given
+            {"iRechnungsnr", {"Rechnungsnr"}},  // our own index name: the rows of an invoice
         },
     });
 
@@ -348,7 +347,7 @@ std::vector<TableDef> billingTables()
         },
         .primaryKey = {"SNr"},
         .indexes = {
-            {"iRechnungsnr", {"Rechnungsnr"}},  // "Index by Rechnungsnr"; name not given
+            {"iRechnungsnr", {"Rechnungsnr"}},  // our own index name: the rows of an invoice
         },
     });
 
@@ -364,14 +363,14 @@ std::vector<TableDef> billingTables()
                 MoneyF("Grundsteuerpreis"),
                 Str("TextGemArb", 50),
                 Str("KurztextGemArb", 8),
-                Str("TextBeitrag1", 30),  // size not given; as VEREIN.TextBeitrag1
+                Str("TextBeitrag1", 30),  // as VEREIN.TextBeitrag1
                 Str("TextBeitrag2", 30),
                 Str("KurztextBeitrag1", 8),
                 Str("KurztextBeitrag2", 8),
             },
             .primaryKey = {"ENr"},
             .indexes = {
-                {"iJahr", {"Jahr"}},  // not named by the spec: located by Jahr (Parts 3.5, 8.3)
+                {"iJahr", {"Jahr"}},  // our own index: located by Jahr
             },
         };
         addNumbered(d.fields, Str("TextV", 50), 10);
@@ -387,7 +386,7 @@ std::vector<TableDef> billingTables()
 std::vector<SeedRows> billingSeedRows()
 {
     return {
-        // Part 3.1: the status keys the program relies on, amounts 0.
+        // The status keys the program relies on, amounts 0.
         {
             "BEITRAGSSTATUS",
             {"Kennzeichen", "Bezeichnung", "Nummer", "BeitragVerein", "BeitragLand", "Beitrag1", "Beitrag2"},
@@ -399,7 +398,7 @@ std::vector<SeedRows> billingSeedRows()
                 {"b", "Bewerber", "5", "0", "0", "0", "0"},
             },
         },
-        // Part 3.2: the contribution rules, named as in the radio group "Beitragsart".
+        // The contribution rules, named as in the radio group "Beitragsart".
         {
             "VERSICHERUNGSART",
             {"Kennzeichen", "Bezeichnung"},

@@ -1,10 +1,10 @@
-// Tables of the consumption subsystem (Parts 5.1-5.6): water and electricity billing.
+// Tables of the consumption subsystem: water and electricity billing.
 //
 // Water and electricity are twin subsystems with their own tables of identical
-// design (Part 5.1 "Electricity twin"); the twins are declared once below and
+// design; the twins are declared once below and
 // instantiated for both kinds. The only field names that differ are the unit
 // price and base price share of the settlement (CbmPreis/Grund_HWW for water,
-// KwhPreis/Grund_HEW for electricity, Part 5.3).
+// KwhPreis/Grund_HEW for electricity).
 //
 // Shared by both kinds: VERBRAUCHSABRECHNUNG (one row per kind letter 'w'/'s')
 // and HAUPTZAEHLER (main meters of either kind, told apart by `Typ`).
@@ -28,9 +28,9 @@ struct Kind {
 const Kind kWater{"w", "WZEITRAUM", "WASSERZAEHLER", "WZAEHLERSTAND", "WVERBRAUCH", "WABRECHNUNG", "CbmPreis", "Grund_HWW"};
 const Kind kElectricity{"s", "SZEITRAUM", "STROMZAEHLER", "SZAEHLERSTAND", "SVERBRAUCH", "SABRECHNUNG", "KwhPreis", "Grund_HEW"};
 
-// Billing period of an invoice year (Part 5.1): the consumption billed runs from
+// Billing period of an invoice year: the consumption billed runs from
 // the annual reading of year Zaehler1 to the annual reading of year Zaehler2.
-// Carried into the next year by the billing-year change (Part 1.6).
+// Carried into the next year by the billing-year change.
 TableDef periodTable(const Kind& k)
 {
     return TableDef{
@@ -46,8 +46,8 @@ TableDef periodTable(const Kind& k)
     };
 }
 
-// Garden meters (Part 5.1). Never deleted physically by the windows, only marked
-// (`Geloescht`); the master data deletion run (Part 8.3) removes marked ones.
+// Garden meters. Never deleted physically by the windows, only marked
+// (`Geloescht`); the master data deletion run removes marked ones.
 TableDef meterTable(const Kind& k)
 {
     return TableDef{
@@ -66,20 +66,20 @@ TableDef meterTable(const Kind& k)
             Str("TextInd2", 50),          // free item 2 text
             MoneyF("BetragInd2"),         // free item 2 amount
             Bool("Geloescht"),            // deletion mark
-            Int("ResInt"),                // print order number of the reading list (Part 5.2)
+            Int("ResInt"),                // print order number of the reading list
         },
         {"IZNr"},
         {
             // Sort-key order. Not unique: sort keys are unique only among the
-            // non-deleted meters of a kind. The name carries an umlaut (Part 5.1).
+            // non-deleted meters of a kind. The name carries an umlaut.
             IndexDef{"iZählernummer", {"ZNr"}, false},
-            // Reading list print order (Part 5.6, report "RepAbleseliste").
+            // Reading list print order (report "RepAbleseliste").
             IndexDef{"IResInt", {"ResInt"}, false},
         },
     };
 }
 
-// Meter readings (Part 5.2). The key is given by the program (highest ENr + 1),
+// Meter readings. The key is given by the program (highest ENr + 1),
 // so it also records the order of entry.
 TableDef readingTable(const Kind& k)
 {
@@ -96,14 +96,13 @@ TableDef readingTable(const Kind& k)
         },
         {"ENr"},
         {
-            // "A meter's readings are listed in entry order through the index ZNr
-            // (meter, then ENr)" (Part 5.2).
+            // A meter's readings in entry order (meter, then ENr).
             IndexDef{"ZNr", {"ZNr", "ENr"}, false},
         },
     };
 }
 
-// Yearly consumption closed by each annual reading after the first (Part 5.2).
+// Yearly consumption closed by each annual reading after the first.
 TableDef consumptionTable(const Kind& k)
 {
     return TableDef{
@@ -123,7 +122,7 @@ TableDef consumptionTable(const Kind& k)
     };
 }
 
-// Settlements, annual (Part 5.3) and interim (Part 5.4).
+// Settlements, annual and interim.
 TableDef settlementTable(const Kind& k)
 {
     return TableDef{
@@ -161,14 +160,13 @@ TableDef settlementTable(const Kind& k)
             Str("TextInd2", 50),          // free item 2 text
             MoneyF("BetragInd2"),         // free item 2 amount
             MoneyF("RBetrag"),            // amount of the settlement
-            Int("RFNr"),                  // print order number of the settlement print (Part 5.6)
+            Int("RFNr"),                  // print order number of the settlement print
         },
         {"RNr"},
         {
-            // "Indexes relied on: ZNr (settlements of a meter), PNr (settlements of
-            // a person) and the order by ZNrSort" (Part 5.3); iZNrSort and iRFNr
-            // are named in Part 5.6. Equal keys keep settlement-number order, as a
-            // secondary index of the original engine does.
+            // Settlements of a meter (ZNr), of a person (PNr), in sort-key order
+            // (iZNrSort) and in print order (iRFNr). Equal keys keep
+            // settlement-number order.
             IndexDef{"ZNr", {"ZNr", "RNr"}, false},
             IndexDef{"PNr", {"PNr", "RNr"}, false},
             IndexDef{"iZNrSort", {"ZNrSort"}, false},
@@ -177,7 +175,7 @@ TableDef settlementTable(const Kind& k)
     };
 }
 
-// Billing definition, one row per kind letter (Part 5.1).
+// Billing definition, one row per kind letter.
 TableDef billingDefinitionTable()
 {
     return TableDef{
@@ -185,7 +183,7 @@ TableDef billingDefinitionTable()
         "consumption",
         {
             Str("Kennzeichen", 1, Required),  // kind letter 'w' / 's', the key
-            Str("Bezeichnung", 30),           // name of the kind; size not given by the spec
+            Str("Bezeichnung", 30),           // name of the kind
             Str("Einheit", 10),               // unit text ("cbm", "kWh")
             Str("Abrechnungsverfahren", 1),   // '-', 'o', 'p', 's'
             Float("Mehrwertsteuersatz"),      // VAT rate in percent
@@ -195,21 +193,21 @@ TableDef billingDefinitionTable()
             MoneyF("VPreis4"),                // unit prices 4..5, read by the settlement only
             MoneyF("VPreis5"),
             Bool("Jahresrechnung"),           // settlement amounts go into the annual invoice
-            Memo("Rechnungstext"),            // "memo (240)" in the spec: a memo, no length limit
+            Memo("Rechnungstext"),            // a memo, no length limit
         },
         {"Kennzeichen"},
         {},
     };
 }
 
-// Main meters of the suppliers, both kinds in one table (Part 5.1).
+// Main meters of the suppliers, both kinds in one table.
 TableDef mainMeterTable()
 {
     return TableDef{
         "HAUPTZAEHLER",
         "consumption",
         {
-            Int("IHZNr", Required),         // key, number_get_next("Hauptzaehler") (Part 1.4)
+            Int("IHZNr", Required),         // key, number_get_next("Hauptzaehler")
             Str("HZBez", 12),               // main meter number as displayed, normalised
             Str("HZNr", 12),                // sort key, built like a meter's ZNr
             Str("Typ", 1),                  // kind letter 'w' / 's'
@@ -218,10 +216,10 @@ TableDef mainMeterTable()
             Float("VorausProzent"),         // advance payment in percent of the gross amount
             MoneyF("VorausPauschale"),      // flat advance payment; wins when not 0
             MoneyF("SchwundPauschale"),     // flat shrinkage charge per meter (method 'p')
-            Float("Hauptverbrauch"),        // consumption read on the main meter (Part 5.3)
-            Float("Summenverbrauch"),       // sum of the garden meters' consumption (Part 5.3)
-            Float("Schwund"),               // Hauptverbrauch - Summenverbrauch (Part 5.3)
-            MoneyF("Umlage"),               // not written by this subsystem; taken over by Part 8.2
+            Float("Hauptverbrauch"),        // consumption read on the main meter
+            Float("Summenverbrauch"),       // sum of the garden meters' consumption
+            Float("Schwund"),               // Hauptverbrauch - Summenverbrauch
+            MoneyF("Umlage"),               // not written by this subsystem; taken over by the database update
         },
         {"IHZNr"},
         {},
@@ -245,9 +243,9 @@ std::vector<TableDef> consumptionTables()
     return tables;
 }
 
-// Rows that come with the empty data folder (Part 5.1, "Left to the
-// implementer"): the two billing definitions and the first main meter of each
-// kind (water main meter 1, electricity main meter 2). No window creates them.
+// Rows that come with the empty data folder: the two billing definitions and
+// the first main meter of each kind (water main meter 1, electricity main
+// meter 2). No window creates them.
 std::vector<SeedRows> consumptionSeedRows()
 {
     return {
@@ -257,8 +255,9 @@ std::vector<SeedRows> consumptionSeedRows()
              "VPreis2", "VPreis3", "VPreis4", "VPreis5", "Jahresrechnung", "Rechnungstext"},
             {
                 // Method '-' ("keine Zählerabrechnung") until the club chooses one
-                // (Part 5.5 then offers only "Abrechnungsverfahren"); prices and
-                // VAT rate 0 until the treasurer enters them.
+                // (the water and electricity main window then offers only
+                // "Abrechnungsverfahren"); prices and VAT rate 0 until the
+                // treasurer enters them.
                 {"w", "Wasser", "cbm", "-", "0", "0", "0", "0", "0", "0", "TRUE", ""},
                 {"s", "Strom", "kWh", "-", "0", "0", "0", "0", "0", "0", "TRUE", ""},
             },
@@ -268,7 +267,7 @@ std::vector<SeedRows> consumptionSeedRows()
             {"IHZNr", "HZBez", "HZNr", "Typ", "Grundpreis", "Anzahl_Zaehler", "VorausProzent", "VorausPauschale",
              "SchwundPauschale", "Hauptverbrauch", "Summenverbrauch", "Schwund", "Umlage"},
             {
-                // Numbers normalised as Part 5.1 does for a new main meter: "1"
+                // Numbers normalised as the main meter window does for a new one: "1"
                 // ends in a digit, so a blank is appended; the sort key is that
                 // text left-padded with "0" to 12 characters.
                 {"1", "1 ", "00000000001 ", "w", "0", "0", "0", "0", "0", "0", "0", "0", "0"},

@@ -1,8 +1,8 @@
-// Tables of the frame subsystem (spec Parts 1.1-1.6).
+// Tables of the frame subsystem.
 //
-// Part 1.4 (key numbering) has no table of its own: it draws keys from the
-// tables of the owning Parts. Part 1.6 (year change) only writes tables of
-// other Parts.
+// Key numbering has no table of its own: it draws keys from the tables of
+// the owning subsystems. The year change only writes tables of other
+// subsystems.
 #include "datastore/schema.h"
 
 namespace lumo::ds {
@@ -11,7 +11,7 @@ std::vector<TableDef> frameTables()
 {
     std::vector<TableDef> t;
 
-    // Part 1.2: logical to physical folder names; LogName is the search key.
+    // Logical to physical folder names; LogName is the search key.
     t.push_back({
         .name = "VERZEICHNIS",
         .subsystem = "frame",
@@ -23,7 +23,7 @@ std::vector<TableDef> frameTables()
         .indexes = {},
     });
 
-    // Part 1.2: logical to physical file names (base names of the deletion protocols, Part 8.3).
+    // Logical to physical file names (base names of the data deletion run's protocols).
     t.push_back({
         .name = "DATEI",
         .subsystem = "frame",
@@ -35,8 +35,8 @@ std::vector<TableDef> frameTables()
         .indexes = {},
     });
 
-    // Part 1.2: data version stamp, one record; written by the installer and the
-    // database update (Part 8.2), never seeded here.
+    // Data version stamp, one record; written by the installer and the
+    // database update, never seeded here.
     t.push_back({
         .name = "VERSION",
         .subsystem = "frame",
@@ -48,8 +48,8 @@ std::vector<TableDef> frameTables()
         .indexes = {},
     });
 
-    // Part 1.3: the one program status record (empty in a new data folder:
-    // the start runs DatenbankInit, Part 1.1 step 8).
+    // The one program status record (empty in a new data folder: the program
+    // start runs DatenbankInit to fill it).
     t.push_back({
         .name = "PROGRAMMSTATUS",
         .subsystem = "frame",
@@ -68,7 +68,7 @@ std::vector<TableDef> frameTables()
         .indexes = {},
     });
 
-    // Part 1.5: the run protocol; lines are read in ascending Nr.
+    // The run protocol; lines are read in ascending Nr.
     t.push_back({
         .name = "PROTOKOLL",
         .subsystem = "frame",
@@ -95,7 +95,7 @@ std::vector<SeedRows> frameSeedRows()
             },
         },
         // The protocol file of a deletion run is PhysName + year + "_Loeschen.txt" /
-        // "_Pruefen.txt" in the protocol folder (Part 8.3).
+        // "_Pruefen.txt" in the protocol folder.
         {
             "DATEI",
             {"LogName", "PhysName"},

@@ -1,11 +1,11 @@
-// Tables of the masterdata subsystem (spec Parts 2.1-2.3, with the fields that
-// Parts 3.1, 3.3, 3.4, 5.1, 7.x and 8.3 read or write on these tables).
+// Tables of the masterdata subsystem, with the fields that billing, consumption,
+// printing and the data deletion run read or write on these tables.
 //
-// "Required" is set only where a Part's data model says "required" for the
-// table; fields that only a window insists on (PERSON.Name, KIND.Name, ...)
-// are checked by their windows with the spec's own messages.
-// Index names are the spec's; indexes marked "not named by the spec" serve
-// the lookups and filters of the Parts and may be renamed freely.
+// "Required" is set only where the table itself demands a value; fields that
+// only a window insists on (PERSON.Name, KIND.Name, ...) are checked by their
+// windows with their own messages.
+// Indexes marked "our own index" only serve lookups and filters inside the
+// program and may be renamed freely.
 #include "datastore/schema.h"
 
 namespace lumo::ds {
@@ -14,7 +14,7 @@ std::vector<TableDef> masterdataTables()
 {
     std::vector<TableDef> t;
 
-    // ---------------------------------------------------------------- Part 2.1
+    // ----------------------------------------------------- persons and members
 
     t.push_back({
         .name = "PERSON",
@@ -40,7 +40,7 @@ std::vector<TableDef> masterdataTables()
             Str("BLZ", 10),
             Str("Kontonr", 10),
             Str("Zahlungsartschluessel", 1),  // ZAHLUNGSART.Kennzeichen
-            Str("Beitragsschluessel", 1),     // BEITRAGSSTATUS.Kennzeichen (Part 3.1)
+            Str("Beitragsschluessel", 1),     // BEITRAGSSTATUS.Kennzeichen
             Bool("Mitglied"),
             Bool("Partner"),
             Bool("Kinder"),
@@ -49,16 +49,16 @@ std::vector<TableDef> masterdataTables()
             Memo("Text"),
             Str("BDatum", 10),  // date of application
             Str("Bemerkung", 100),
-            Int("RNr"),        // print order number / removal mark (Parts 7.1, 8.3)
-            Bool("Rechnung"),  // set by the invoice marking (Parts 3.4, 3.5)
+            Int("RNr"),        // print order number / removal mark
+            Bool("Rechnung"),  // set by the invoice marking
         },
         .primaryKey = {"PNr"},
         .indexes = {
-            {"iName", {"Name"}},                   // Part 2.1 search by surname
-            {"iNameVorname", {"Name", "Vorname"}},  // Parts 2.2, 2.3, 5.2, 6.4, 7.2, 7.3
-            {"IRNr", {"RNr"}},                      // Part 7.1 (spelled so there)
-            {"iPLZ", {"PLZ"}},                      // Parts 5.6, 6.4, 7.2, 7.3
-            {"iMitgliedsnummer", {"Mitgliedsnummer"}},  // Part 7.2
+            {"iName", {"Name"}},                   // member window: search by surname
+            {"iNameVorname", {"Name", "Vorname"}},  // name order: pickers, evaluations, lists
+            {"IRNr", {"RNr"}},                      // list print module: print order (ascending RNr)
+            {"iPLZ", {"PLZ"}},                      // postcode order: printouts, evaluations, lists
+            {"iMitgliedsnummer", {"Mitgliedsnummer"}},  // standard member list
         },
     });
 
@@ -83,7 +83,7 @@ std::vector<TableDef> masterdataTables()
             Str("Eintrittsdatum", 10, Required),
             Bool("Sonderfunktion"),
             Bool("Auszeichnung"),
-            // individual amounts (Part 3.3)
+            // individual amounts
             Str("TextInd1", 50),
             Str("TextInd2", 50),
             Str("TextInd3", 50),
@@ -112,8 +112,8 @@ std::vector<TableDef> masterdataTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"PNr1", {"PNr1"}},  // named so by Parts 2.1 and 7.3
-            {"PNr2", {"PNr2"}},  // not named by the spec: partner lookup by PNr2 (Parts 1.1, 3.4)
+            {"PNr1", {"PNr1"}},  // partner lookup by PNr1 (member window, special lists)
+            {"PNr2", {"PNr2"}},  // our own index: partner lookup by PNr2
         },
     });
 
@@ -148,8 +148,8 @@ std::vector<TableDef> masterdataTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iPNr", {"PNr"}},        // not named by the spec: master-detail by person
-            {"iKindNr", {"KindNr"}},  // not named by the spec: relations of a child
+            {"iPNr", {"PNr"}},        // our own index: master-detail by person
+            {"iKindNr", {"KindNr"}},  // our own index: relations of a child
         },
     });
 
@@ -165,8 +165,8 @@ std::vector<TableDef> masterdataTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iPNr", {"PNr"}},            // not named by the spec
-            {"iFunktion", {"Funktion"}},  // not named by the spec: holder test (Part 2.3), list (7.3)
+            {"iPNr", {"PNr"}},            // our own index: functions of a person
+            {"iFunktion", {"Funktion"}},  // our own index: holder test, special lists
         },
     });
 
@@ -181,12 +181,12 @@ std::vector<TableDef> masterdataTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"PNr", {"PNr"}},                     // "index PNr" (Part 2.1)
-            {"iAuszeichnung", {"Auszeichnung"}},  // not named by the spec: holder test (Part 2.3)
+            {"PNr", {"PNr"}},                     // awards of a person
+            {"iAuszeichnung", {"Auszeichnung"}},  // our own index: holder test
         },
     });
 
-    // ---------------------------------------------------------------- Part 2.2
+    // ------------------------------------------- gardens, colonies and tenancy
 
     t.push_back({
         .name = "GARTEN",
@@ -204,19 +204,19 @@ std::vector<TableDef> masterdataTables()
             MoneyF("GrundPauschal"),
             Int("Pachtpreis"),  // price class 1-5 -> VEREIN.Pachtpreis1..5
             Bool("Paechter", Required),
-            Bool("Wasserzaehler", Required),  // maintained by Part 5.1
-            Bool("Stromzaehler", Required),   // maintained by Part 5.1
+            Bool("Wasserzaehler", Required),  // maintained by the meter windows
+            Bool("Stromzaehler", Required),   // maintained by the meter windows
             Memo("Text"),
         },
         .primaryKey = {"GNr"},
         .indexes = {
             {"iKolonie", {"Kolonie"}},
-            {"iKolonieGNr", {"Kolonie", "GNr"}},  // Parts 5.2, 7.2
+            {"iKolonieGNr", {"Kolonie", "GNr"}},  // reading lists, standard member list
         },
     });
 
-    // Tenancy. No primary key: the spec allows (in older data) several rows of a
-    // person or a garden and reads "the first" one (Parts 3.4, 5.3).
+    // Tenancy. No primary key: older data may hold several rows of a person or
+    // a garden, and readers take the first one.
     t.push_back({
         .name = "PAECHTER",
         .subsystem = "masterdata",
@@ -226,7 +226,7 @@ std::vector<TableDef> masterdataTables()
         },
         .primaryKey = {},
         .indexes = {
-            {"iGNr", {"GNr"}},  // "indexes on GNr and on MNr"; names not given by the spec
+            {"iGNr", {"GNr"}},  // our own indexes: tenants of a garden, gardens of a tenant
             {"iMNr", {"MNr"}},
         },
     });
@@ -248,9 +248,9 @@ std::vector<TableDef> masterdataTables()
         .indexes = {},
     });
 
-    // ---------------------------------------------------------------- Part 2.3
+    // ------------------------------- club, board, special functions and awards
 
-    // The single club record (billing fields from Part 3.1). No key: one row.
+    // The single club record (with the invoice prices and texts). No key: one row.
     t.push_back({
         .name = "VEREIN",
         .subsystem = "masterdata",
@@ -265,7 +265,7 @@ std::vector<TableDef> masterdataTables()
             Str("Kurzname", 27),
             Str("Absender", 100),
             Bool("Jahresrechnungskopf"),
-            // Part 3.1: prices per m²
+            // prices per m²
             Float("Pachtpreis1"),
             Float("Pachtpreis2"),
             Float("Pachtpreis3"),
@@ -273,10 +273,10 @@ std::vector<TableDef> masterdataTables()
             Float("Pachtpreis5"),
             Float("Wohnpreis"),
             Float("Grundsteuerpreis"),
-            // Part 3.1: texts
+            // invoice texts
             Str("TextGemArbeit", 30),
             Str("KurztextGemArbeit", 8),
-            Str("TextBeitrag1", 30),  // size not given by Part 3.1; 30 like TextGemArbeit
+            Str("TextBeitrag1", 30),  // 30 like TextGemArbeit
             Str("TextBeitrag2", 30),  // (fits the print line, DRUCKZEILE.TextLinks 80)
             Str("KurztextBeitrag1", 8),
             Str("KurztextBeitrag2", 8),
@@ -296,7 +296,7 @@ std::vector<TableDef> masterdataTables()
             Int("MNr"),  // PERSON.PNr
         },
         .primaryKey = {"ENr"},
-        // Part 2.3 "iRangNr", Part 7.3 "IRangNr": the same index (names are case-insensitive).
+        // "iRangNr" and "IRangNr" (special lists) are the same index: names are case-insensitive.
         .indexes = {
             {"iRangNr", {"RangNr"}},
         },
@@ -329,14 +329,14 @@ std::vector<TableDef> masterdataTables()
 }
 
 // VEREIN is not seeded: in a data folder taken over from the previous version
-// (Part 8.2) a seeded row would stand before the club's real record. The first
-// start creates the record (Part 1.1 step 12 edits it; on an empty table the
-// edit becomes an insert, as in the original table engine).
+// a seeded row would stand before the club's real record. The first
+// start creates the record (its one-time data upgrade edits it, and on an
+// empty table that edit becomes an insert).
 std::vector<SeedRows> masterdataSeedRows()
 {
     return {
-        // Part 2.1: payment keys "l" direct debit, "u" transfer, "b" cash
-        // (texts as in the print choice of Part 3.6 and the lists of Part 4.1).
+        // Payment keys "l" direct debit, "u" transfer, "b" cash (texts as in the
+        // invoice print choice and the direct-debit lists).
         {
             "ZAHLUNGSART",
             {"Kennzeichen", "Bezeichnung"},

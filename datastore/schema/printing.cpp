@@ -1,10 +1,10 @@
-// Tables of the printing subsystem (Parts 7.1-7.4).
+// Tables of the printing subsystem.
 //
-// Part 7.1: the print tables DRUCKKOPF, DRUCKBLOCK, DRUCKZEILE (work tables of
-// the annual invoice print, emptied before every composition) and the one-row
-// table DRUCKAUSRICHTUNG (alignment of the printed transfer forms).
-// Part 7.3: the work table FEIER of the birthday and jubilee list.
-// Parts 7.2 and 7.4 have no tables of their own.
+// The print tables DRUCKKOPF, DRUCKBLOCK, DRUCKZEILE (work tables of the annual
+// invoice print, emptied before every composition) and the one-row table
+// DRUCKAUSRICHTUNG (alignment of the printed transfer forms); the work table
+// FEIER of the birthday and jubilee list. The standard member list and the
+// mail-merge control file have no tables of their own.
 #include "datastore/schema.h"
 
 namespace lumo::ds {
@@ -12,7 +12,7 @@ namespace lumo::ds {
 std::vector<TableDef> printingTables()
 {
     return {
-        // One row per composed invoice (Part 7.1).
+        // One row per composed invoice.
         TableDef{
             "DRUCKKOPF",
             "printing",
@@ -37,7 +37,7 @@ std::vector<TableDef> printingTables()
             {"DKNr"},
             {},
         },
-        // One row per section of an invoice that carries an amount (Part 7.1).
+        // One row per section of an invoice that carries an amount.
         TableDef{
             "DRUCKBLOCK",
             "printing",
@@ -49,12 +49,12 @@ std::vector<TableDef> printingTables()
             },
             {"RBlock"},
             {
-                // Not named by the spec: the blocks of a head, for the master-detail
+                // Our own index: the blocks of a head, for the master-detail
                 // relation the layout resolves (head -> blocks).
                 IndexDef{"iDKNr", {"DKNr", "RBlock"}, false},
             },
         },
-        // One row per printed invoice line (Part 7.1).
+        // One row per printed invoice line.
         TableDef{
             "DRUCKZEILE",
             "printing",
@@ -83,7 +83,7 @@ std::vector<TableDef> printingTables()
             },
         },
         // Exactly one row, created empty by the transfer form print window when
-        // the table is empty (Parts 3.6, 7.1); therefore no seed row and no key.
+        // the table is empty; therefore no seed row and no key.
         TableDef{
             "DRUCKAUSRICHTUNG",
             "printing",
@@ -96,7 +96,7 @@ std::vector<TableDef> printingTables()
             {},
         },
         // Work table of the birthday and jubilee list, emptied and refilled on
-        // every run (Part 7.3). The spec gives it no key.
+        // every run. It has no key.
         TableDef{
             "FEIER",
             "printing",
@@ -109,7 +109,7 @@ std::vector<TableDef> printingTables()
             },
             {},
             {
-                // The report orders FEIER by month and day (Parts 7.1, 7.3).
+                // The report orders FEIER by month and day.
                 IndexDef{"iMonatTag", {"Monat", "Tag"}, false},
             },
         },

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and rewrites docs/PERFORMANCE.md from one run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-debian.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMO_TESTS=OFF -DLUMO_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)"
+out=docs/PERFORMANCE.md
+tmp=$(mktemp -d)
+build-bench/bench/datastore_bench --markdown="$tmp/datastore.md"
+for extra in build-bench/bench/*_bench; do
+  name=$(basename "$extra")
+  [ "$name" = datastore_bench ] && continue
+  "$extra" --markdown="$tmp/${name%_bench}.md" || true
+done
+{
+  echo "# Performance"
+  echo
+  echo "Measured with \`bash bench/run.sh\` on $(nproc) cores, $(date +%Y-%m-%d). Every row compares LUMO's"
+  echo "code with a raw baseline doing the same work in the same run; the ratio is what counts"
+  echo "(absolute times are noise on a shared machine)."
+  echo
+  echo "## Data store"
+  echo
+  cat "$tmp/datastore.md"
+  for f in "$tmp"/*.md; do
+    [ "$(basename "$f")" = datastore.md ] && continue
+    echo
+    echo "## $(basename "$f" .md)"
+    echo
+    cat "$f"
+  done
+  if [ -f docs/performance-notes.md ]; then echo; cat docs/performance-notes.md; fi
+} > "$out"
+rm -rf "$tmp"
+echo "geschrieben: $out"
