@@ -1,25 +1,25 @@
-// Tables of the bookkeeping subsystem (spec Parts 6.1-6.8) and the chart of
-// accounts that ships with the empty data folder.
+// Tables of the bookkeeping subsystem and the chart of accounts that ships with
+// the empty data folder.
 //
-// Owned here: the template and code tables of Part 6.1 (KONTENRAHMEN, KONTENART,
-// KONTENNUTZUNG, KONTENSTATUS, STEUER, ERGEBNISPOSTEN, VERMOEGENSPOSTEN), the
-// year accounts KONTO, vouchers and bookings (VORBUCHUNG, BUCHUNG, BUCHUNGSTYP,
-// Part 6.2), payments (ZAHLUNG, SAMMELZAHLUNG, ZAHLUNGSPOSTEN, Part 6.3), the
-// evaluation work tables (JOURNAL, BUCHUNGDRUCK, SUMSALDLISTE, Part 6.4), the
-// statement structures (GUVAUFBAU, GUVZEILEN, GUV, BILANZAUFBAU, BILANZZEILEN,
-// BILANZ, Part 6.5; BILANZTEXT, Part 6.6), tax keys, payment accounts and the
-// accounting form (STEUERSCHLUESSEL, STEUERKONTO, ZAHLUNGSSTEUERUNG,
-// ABSCHLUSSSTEUERUNG, Part 6.7) and the account sheets (KONTENBLATT,
-// KONTENBLATTDETAIL, KBDSORT, Part 6.8).
+// Owned here: the chart-of-accounts template and its code tables (KONTENRAHMEN,
+// KONTENART, KONTENNUTZUNG, KONTENSTATUS, STEUER, ERGEBNISPOSTEN, VERMOEGENSPOSTEN),
+// the year accounts KONTO, vouchers and bookings (VORBUCHUNG, BUCHUNG, BUCHUNGSTYP),
+// the invoice payments (ZAHLUNG, SAMMELZAHLUNG, ZAHLUNGSPOSTEN), the evaluation work
+// tables (JOURNAL, BUCHUNGDRUCK, SUMSALDLISTE), the statement structures (GUVAUFBAU,
+// GUVZEILEN, GUV, BILANZAUFBAU, BILANZZEILEN, BILANZ) and the texts of their
+// printouts (BILANZTEXT), tax keys, payment accounts and the accounting form
+// (STEUERSCHLUESSEL, STEUERKONTO, ZAHLUNGSSTEUERUNG, ABSCHLUSSSTEUERUNG) and the
+// account sheets (KONTENBLATT, KONTENBLATTDETAIL, KBDSORT).
 //
-// Not declared here although bookkeeping reads them: ZAHLUNGSART (Part 2.1,
-// masterdata), JAHRESRECHNUNG, RECHNUNGSSTEUERUNG, SOLLSTELLUNG (billing),
+// Not declared here although bookkeeping reads them: ZAHLUNGSART (masterdata),
+// JAHRESRECHNUNG, RECHNUNGSSTEUERUNG, SOLLSTELLUNG (billing),
 // DISKETTE (bank). The ROWS of RECHNUNGSSTEUERUNG are delivered here, because
 // their account numbers and groups must match the chart below.
 //
-// "Required" is set where a Part's data model says "required". Index names are
-// the spec's; indexes marked "not named by the spec" serve lookups and filters
-// of the Parts. The chart of accounts is explained in docs/CHART.md.
+// "Required" marks the fields that must never be empty. Index names are fixed,
+// since code and layouts open indexes by name; indexes marked "own index" exist
+// only to serve the lookups and filters noted beside them. The chart of accounts
+// is explained in docs/CHART.md.
 #include "datastore/schema.h"
 
 #include <stdexcept>
@@ -44,14 +44,14 @@ TableDef codeTable(const char* name, int keySize, int textSize)
     };
 }
 
-// Statement structure lines (GUVAUFBAU, BILANZAUFBAU; Part 6.5).
+// Statement structure lines (GUVAUFBAU, BILANZAUFBAU).
 TableDef structureTable(const char* name)
 {
     return {
         .name = name,
         .subsystem = "bookkeeping",
         .fields = {
-            Int("Zeile", Required),  // "a line without a number is not stored"
+            Int("Zeile", Required),  // a line without a number is not stored
             Str("Text", 100),
             Str("Stufe", 1),         // "0" account line, "1" subtotal, "2" total, "3" grand total, else text
             Int("Schriftgroesse"),
@@ -64,7 +64,7 @@ TableDef structureTable(const char* name)
     };
 }
 
-// Account assignment to structure lines (GUVZEILEN, BILANZZEILEN; Part 6.5).
+// Account assignment to structure lines (GUVZEILEN, BILANZZEILEN).
 TableDef assignmentTable(const char* name)
 {
     return {
@@ -76,13 +76,13 @@ TableDef assignmentTable(const char* name)
         },
         .primaryKey = {},     // a line may carry several accounts; rows kept in row order
         .indexes = {
-            {"iZeilenNr", {"ZeilenNr", "KontoNr"}},  // spec: "orders by line number"; KontoNr breaks ties
-            {"iKontoNr", {"KontoNr"}},               // not named by the spec: "which line names account n"
+            {"iZeilenNr", {"ZeilenNr", "KontoNr"}},  // orders by line number; KontoNr breaks ties
+            {"iKontoNr", {"KontoNr"}},               // own index: which line names account n
         },
     };
 }
 
-// Computed statement (GUV, BILANZ; Part 6.5), rebuilt completely by each creation.
+// Computed statement (GUV, BILANZ), rebuilt completely by each creation.
 TableDef statementTable(const char* name)
 {
     return {
@@ -109,12 +109,12 @@ std::vector<TableDef> bookkeepingTables()
 {
     std::vector<TableDef> t;
 
-    // ---------------------------------------------------------------- Part 6.1
+    // ------------------------------------- Chart of accounts and year accounts
 
     // The chart-of-accounts template: one row per account group. Ships with the data
-    // folder (rows below); only the names are ever rewritten (start-up, Part 1.1 step 12).
+    // folder (rows below); only the names are ever rewritten (at the start of the program).
     // Field order: Abschlußposten is the TENTH field, as the generic table copy of the
-    // database update (Part 8.2, Tabelleninhalt_kopieren) expects for this table.
+    // database update (Tabelleninhalt_kopieren) expects for this table.
     t.push_back({
         .name = "KONTENRAHMEN",
         .subsystem = "bookkeeping",
@@ -133,13 +133,13 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"Kgr"},
         .indexes = {
-            // spec: "by Abschlußposten" (groups of one statement item); Anfangskonto orders them within it.
+            // Groups of one statement item together; Anfangskonto orders them within it.
             {"iAbschlußposten", {"Abschlußposten", "Anfangskonto"}},
-            {"iAnfangskonto", {"Anfangskonto"}},  // Part 6.6 printout order and the lookups by Anfangskonto
+            {"iAnfangskonto", {"Anfangskonto"}},  // order of the bookkeeping printouts and the lookups by Anfangskonto
         },
     });
 
-    // Display texts of the group keys (Part 6.1); rows ship with the data folder.
+    // Display texts of the group keys; rows ship with the data folder.
     t.push_back(codeTable("KONTENART", 1, 15));
     t.push_back(codeTable("KONTENNUTZUNG", 1, 15));
     t.push_back(codeTable("KONTENSTATUS", 2, 15));
@@ -178,7 +178,7 @@ std::vector<TableDef> bookkeepingTables()
             Int("IKNr", Required),                 // number_get_next("Konto"), unique over all years
             Int("KNr", Required),
             Int("Jahr", Required),
-            Int("Kontengruppe"),                   // KONTENRAHMEN.Kgr (may stay empty, Part 1.3)
+            Int("Kontengruppe"),                   // KONTENRAHMEN.Kgr (empty on a carry-forward account whose group is missing)
             Str("Steuerschluessel", 1, Required),  // STEUERSCHLUESSEL.Kennzeichen; "0" = none
             Bool("Automatisch"),
             Bool("Abgeschlossen", Required),
@@ -193,14 +193,14 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"IKNr"},
         .indexes = {
-            {"iJahrKNr", {"Jahr", "KNr"}, true},   // spec "IJahrKNr"/"iJahrKNr" (names are case-insensitive); unique
-            {"iKNrJahr", {"KNr", "Jahr"}},         // not named by the spec: lookups by KNr;Jahr
-            {"iIKNrJahr", {"IKNr", "Jahr"}},       // not named by the spec: lookups by IKNr;Jahr
-            {"iKontengruppe", {"Kontengruppe"}},   // not named by the spec: accounts of a group
+            {"iJahrKNr", {"Jahr", "KNr"}, true},   // unique; "IJahrKNr" finds it too (index names are case-insensitive)
+            {"iKNrJahr", {"KNr", "Jahr"}},         // own index: lookups by KNr;Jahr
+            {"iIKNrJahr", {"IKNr", "Jahr"}},       // own index: lookups by IKNr;Jahr
+            {"iKontengruppe", {"Kontengruppe"}},   // own index: accounts of a group
         },
     });
 
-    // ---------------------------------------------------------------- Part 6.2
+    // ---------------------------------------------------- Vouchers and posting
 
     // Captured vouchers (staging table of the voucher window).
     t.push_back({
@@ -252,9 +252,9 @@ std::vector<TableDef> bookkeepingTables()
             Str("Steuertyp", 1),                   // "s" / "h", " " when none
             MoneyF("Steuerbetrag"),
             Bool("Gebucht", Required),
-            // Present in the table, not written by Part 6.2. Types not given:
+            // Present in the table but not written by the posting; types chosen by their use:
             Bool("Gedruckt"),                      // logical (a printed flag)
-            DateF("Datumfeld"),                    // real date (Part 6.4 says "date")
+            DateF("Datumfeld"),                    // real date (the evaluations treat it as a date)
             Str("ResString1", 100),                // string(100), as ZAHLUNG.ResString
             Str("ResString2", 100),
             Int("ResInt1"),
@@ -264,7 +264,7 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"BNr"},
         .indexes = {
-            // None named by the spec; they serve the year lists, the account filters
+            // Own indexes; they serve the year lists, the account filters
             // ("Konto = n or Gegenkonto = n or Steuerkonto = n") and the period selection.
             {"iJahrBNr", {"Jahr", "BNr"}},
             {"iKonto", {"Konto"}},
@@ -277,7 +277,7 @@ std::vector<TableDef> bookkeepingTables()
     // Display texts of the booking sides "s" and "h".
     t.push_back(codeTable("BUCHUNGSTYP", 1, 15));
 
-    // ---------------------------------------------------------------- Part 6.3
+    // -------------------------------------------------------- Invoice payments
 
     // One row per invoice and payment event.
     t.push_back({
@@ -293,13 +293,13 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"ZNr"},
         .indexes = {
-            {"iRNr", {"RNr", "ZNr"}},              // not named by the spec: payments of an invoice
-            {"iZBNr", {"ZBNr"}},                   // not named by the spec: "ZBNr = " + booking
-            {"iResInt", {"ResInt"}},               // not named by the spec: "ResInt = " + order
+            {"iRNr", {"RNr", "ZNr"}},              // own index: payments of an invoice
+            {"iZBNr", {"ZBNr"}},                   // own index: "ZBNr = " + booking
+            {"iResInt", {"ResInt"}},               // own index: "ResInt = " + order
         },
     });
 
-    // Collective payment orders (created with the bank exchange file, Part 4.1).
+    // Collective payment orders (created with the direct-debit exchange file).
     t.push_back({
         .name = "SAMMELZAHLUNG",
         .subsystem = "bookkeeping",
@@ -315,7 +315,7 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"SZNr"},
         .indexes = {
-            {"iJahrTyp", {"Jahr", "Typ"}},         // not named by the spec: one order per year and type
+            {"iJahrTyp", {"Jahr", "Typ"}},         // own index: one order per year and type
         },
     });
 
@@ -330,11 +330,11 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iSZNr", {"SZNr", "ENr"}},            // not named by the spec: "SZNr = " + order
+            {"iSZNr", {"SZNr", "ENr"}},            // own index: "SZNr = " + order
         },
     });
 
-    // ---------------------------------------------------------------- Part 6.4
+    // ------------------------------------------------------------- Evaluations
 
     // Journal records.
     t.push_back({
@@ -350,7 +350,7 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"JNr"},
         .indexes = {
-            {"iJahr", {"Jahr", "JNr"}},            // not named by the spec: journals of a year
+            {"iJahr", {"Jahr", "JNr"}},            // own index: journals of a year
         },
     });
 
@@ -389,7 +389,7 @@ std::vector<TableDef> bookkeepingTables()
         .fields = {
             Int("IKNr"),
             Int("KontoNr"),
-            Int("KLasse"),                         // spelled "KLasse" as in the spec
+            Int("KLasse"),                         // account class 0-9; the name is spelled "KLasse" on purpose
             Str("Bezeichnung", 40),
             MoneyF("EBAktiv"),
             MoneyF("EBPassiv"),
@@ -406,7 +406,7 @@ std::vector<TableDef> bookkeepingTables()
         },
     });
 
-    // ---------------------------------------------------------------- Part 6.5
+    // ---------------------------------------------------- Statement structures
 
     t.push_back(structureTable("GUVAUFBAU"));
     t.push_back(assignmentTable("GUVZEILEN"));
@@ -415,7 +415,7 @@ std::vector<TableDef> bookkeepingTables()
     t.push_back(assignmentTable("BILANZZEILEN"));
     t.push_back(statementTable("BILANZ"));
 
-    // ---------------------------------------------------------------- Part 6.6
+    // ------------------------------------------------ Statement printout texts
 
     // Text lines read only by the statement layouts; ship with the data folder.
     t.push_back({
@@ -429,7 +429,7 @@ std::vector<TableDef> bookkeepingTables()
         .indexes = {},
     });
 
-    // ---------------------------------------------------------------- Part 6.7
+    // -------------------------- Tax keys, payment accounts and accounting form
 
     // Tax keys "0".."4"; rows ship with the data folder.
     t.push_back({
@@ -437,7 +437,7 @@ std::vector<TableDef> bookkeepingTables()
         .subsystem = "bookkeeping",
         .fields = {
             Str("Kennzeichen", 1, Required),
-            Str("Bezeichnung", 30),                // size not given; chosen 30 like STEUER.Bezeichnung
+            Str("Bezeichnung", 30),                // 30 like STEUER.Bezeichnung
             Str("Steuerart", 1),                   // "m", "v", "0"
             Float("Prozent"),
             Int("Prozentsatz"),                    // rate 1 or 2 (0 for key "0")
@@ -446,7 +446,7 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"Kennzeichen"},
         .indexes = {
-            {"iProzentsatz", {"Prozentsatz", "Kennzeichen"}},  // not named by the spec: "Prozentsatz = n"
+            {"iProzentsatz", {"Prozentsatz", "Kennzeichen"}},  // own index: "Prozentsatz = n"
         },
     });
 
@@ -456,7 +456,7 @@ std::vector<TableDef> bookkeepingTables()
         .subsystem = "bookkeeping",
         .fields = {
             Str("Kennzeichen", 4, Required),       // "bm1" ... "ev2"
-            Str("Bezeichnung", 30),                // size not given; "Bilanz Vorsteuer 19%" has 20
+            Str("Bezeichnung", 30),                // room to spare: "Bilanz Vorsteuer 19%" has 20
             Int("Prozentsatz"),
             Str("Abschlussart", 10),               // "b" / "e"
             Int("Konto"),                          // KNr of the tax account
@@ -466,13 +466,13 @@ std::vector<TableDef> bookkeepingTables()
     });
 
     // Payment accounts, one row per role "1", "2", "5", "6"; rows ship with the data folder
-    // (DatenbankInit, Part 1.3, sets every KontoNr to 20000 = not set up).
+    // (DatenbankInit sets every KontoNr to 20000 = not set up).
     t.push_back({
         .name = "ZAHLUNGSSTEUERUNG",
         .subsystem = "bookkeeping",
         .fields = {
             Str("Kennzeichen", 1, Required),
-            Str("Bezeichnung", 30),                // size not given; "Bank 1" ... "Kasse 2"
+            Str("Bezeichnung", 30),                // "Bank 1" ... "Kasse 2"
             Int("KontoNr"),
         },
         .primaryKey = {"Kennzeichen"},
@@ -493,7 +493,7 @@ std::vector<TableDef> bookkeepingTables()
         .indexes = {},
     });
 
-    // ---------------------------------------------------------------- Part 6.8
+    // ---------------------------------------------------------- Account sheets
 
     // Account sheet headers.
     t.push_back({
@@ -524,10 +524,10 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"KBINr"},
         .indexes = {
-            // spec: index "KontoNr" orders the sheets of an account by KontoNr, then in
+            // Index "KontoNr" orders the sheets of an account by KontoNr, then in
             // order of creation (= ascending KBINr, drawn by the numbering).
             {"KontoNr", {"KontoNr", "KBINr"}},
-            {"iJahr", {"Jahr", "KBINr"}},          // not named by the spec: deletion of a year (Part 8.3)
+            {"iJahr", {"Jahr", "KBINr"}},          // own index: deleting the data of an old year
         },
     });
 
@@ -536,7 +536,7 @@ std::vector<TableDef> bookkeepingTables()
         .name = "KONTENBLATTDETAIL",
         .subsystem = "bookkeeping",
         .fields = {
-            AutoInc("ENr"),                        // "assigned by the table engine"
+            AutoInc("ENr"),                        // assigned by the table engine
             Int("KBINr"),
             Str("Datum", 10),
             Int("Gegenkonto"),                     // IKNr; empty on a tax-account line
@@ -549,7 +549,7 @@ std::vector<TableDef> bookkeepingTables()
         },
         .primaryKey = {"ENr"},
         .indexes = {
-            {"iKBINr", {"KBINr", "ENr"}},          // not named by the spec: lines of a sheet in written order
+            {"iKBINr", {"KBINr", "ENr"}},          // own index: lines of a sheet in written order
         },
     });
 
@@ -559,11 +559,11 @@ std::vector<TableDef> bookkeepingTables()
         .subsystem = "bookkeeping",
         .fields = {
             Int("BNr"),
-            DateF("Datum"),                        // real date ("Datum converted to a date")
+            DateF("Datum"),                        // real date (BUCHUNG.Datum converted)
         },
         .primaryKey = {"BNr"},                     // one row per booking of the sheet
         .indexes = {
-            // Spec: "iDatum orders by date". Bookings of one date come in row order, which is
+            // iDatum orders by date. Bookings of one date come in row order, which is
             // booking number order, since the first pass inserts them in that order.
             {"iDatum", {"Datum"}},
         },
@@ -625,7 +625,7 @@ const Group kGroups[] = {
     {  990,  990, "Passive Rechnungsabgrenzung",                                  "b", "vp", "-", "f", F,  900, ""},
 
     // ===== Klasse 1: Finanz- und Umlaufkonten, Steuerkonten der Bilanz =====
-    // 1000-1299: payment accounts (Part 6.7); 1000 cash and 1200 bank are the presets.
+    // 1000-1299: payment accounts (ZAHLUNGSSTEUERUNG); 1000 cash and 1200 bank are the presets.
     { 1000, 1099, "Kasse",                                                        "b", "va", "-", "f", P, 1000, ""},
     { 1100, 1199, "Sparkonten und Tagesgeld",                                     "b", "va", "-", "f", P, 1000, ""},
     { 1200, 1299, "Bank",                                                         "b", "va", "-", "f", P, 1000, ""},
@@ -738,7 +738,7 @@ const Group kGroups[] = {
     { 8950, 8999, "Steuern vom Einkommen und Ertrag",                             "g", "ea", "-", "f", P, 8700, ""},
 
     // ===== Klasse 9: Vortragskonten und statistische Konten =====
-    // 9000: contra account of opening balances (Part 6.2). Created with SaldoText "VORTR".
+    // 9000: contra account of opening balances. Created with SaldoText "VORTR".
     { 9000, 9000, "Saldenvorträge Sachkonten",                                    "s", "vp", "-", "f", F, 9000, ""},
     // Tax accounts of the income-surplus form "e": memo accounts (under "e" the account
     // keeps the gross amount and the tax is posted once more on the tax account), so they
@@ -748,7 +748,7 @@ const Group kGroups[] = {
     { 9771, 9771, "EAÜ Umsatzsteuer 7 %",                                         "s", "vp", "-", "s", F, 9500, "2"},
     { 9776, 9776, "EAÜ Umsatzsteuer 19 %",                                        "s", "vp", "-", "s", F, 9500, "1"},
     // 9800 (carry-forward rows) and 9801 (group-sum rows) of the voucher window: one group,
-    // looked up by Anfangskonto 9800 (Part 1.3) and by Abschlußposten 9800 (Part 1.6).
+    // looked up by Anfangskonto 9800 (data folder initialisation) and by Abschlußposten 9800 (year change).
     // Status "va": the year change and the voucher window create them with SaldoText "Soll".
     { 9800, 9801, "Abstimmkonto Belegbuchung (Vortrag, Gruppensumme)",            "s", "va", "-", "f", F, 9800, ""},
 };
@@ -800,12 +800,12 @@ const Item kAssetItems[] = {
     {9800, "Abstimmkonten der Belegbuchung", 9899},
 };
 
-// Invoice item template (RECHNUNGSSTEUERUNG, Part 3.1), one row per item kind letter.
+// Invoice item template (RECHNUNGSSTEUERUNG), one row per item kind letter.
 // Alphabetical = table order of the billing table (primary key Kennzeichen): "b" creates
-// the accounts that "e" reuses, "f" those that "l" reuses (RPEintrag, Part 1.3).
+// the accounts that "e" reuses, "f" those that "l" reuses (RPEintrag).
 // Every account number is the Anfangskonto of a group with usage key "j"; the groups
 // EKgr/AKgr are looked up from that number below. For "v" and "u" the accounts of slot
-// k are number + k - 1, so their groups span ten numbers (Part 3.2).
+// k are number + k - 1, so their groups span ten numbers (one per insurance or levy slot).
 struct InvoiceItem {
     const char* letter;
     const char* name;      // <= 40 characters (RECHNUNGSPOSTEN.Bezeichnung)
@@ -832,7 +832,7 @@ const InvoiceItem kInvoiceItems[] = {
     {"x", "Individualbeträge",            50, 2180, 2680, "Individ."},
 };
 
-// Default statement structures (Part 6.5). Only the accounts that every data folder has
+// Default statement structures. Only the accounts that every data folder has
 // from its first year on (the accounts of the invoice items other than "u" and "v") are
 // assigned; lines without accounts are starting points the club fills in ("Zuordnung").
 struct Line {
@@ -930,7 +930,7 @@ std::vector<SeedRows> bookkeepingSeedRows()
 {
     std::vector<SeedRows> seeds;
 
-    // --- Part 6.1: the chart of accounts template (Kgr given explicitly, so that the
+    // --- The chart of accounts template (Kgr given explicitly, so that the
     // RECHNUNGSSTEUERUNG rows below can name the groups).
     {
         SeedRows r{"KONTENRAHMEN",
@@ -954,7 +954,7 @@ std::vector<SeedRows> bookkeepingSeedRows()
         seeds.push_back(std::move(r));
     }
 
-    // --- Part 6.1 code tables (Bezeichnung at most 15 characters; STEUER 30).
+    // --- Code tables of the chart (Bezeichnung at most 15 characters; STEUER 30).
     seeds.push_back({"KONTENART",
                      {"Kennzeichen", "Bezeichnung"},
                      {{"b", "Bestandskonto"}, {"g", "Erfolgskonto"}, {"s", "Hilfskonto"}}});
@@ -968,14 +968,14 @@ std::vector<SeedRows> bookkeepingSeedRows()
                      {"Kennzeichen", "Bezeichnung"},
                      {{"-", "keine Steuer"}, {"m", "Mehrwertsteuer (Umsatzsteuer)"}, {"v", "Vorsteuer"}}});
 
-    // --- Part 6.2: booking sides.
+    // --- Booking sides.
     seeds.push_back({"BUCHUNGSTYP", {"Kennzeichen", "Bezeichnung"}, {{"s", "Soll"}, {"h", "Haben"}}});
 
-    // --- Part 6.5: default statement structures with the assignments of the invoice accounts.
+    // --- Default statement structures with the assignments of the invoice accounts.
     for (auto& s : structureSeeds("GUVAUFBAU", "GUVZEILEN", kResultStructure)) seeds.push_back(std::move(s));
     for (auto& s : structureSeeds("BILANZAUFBAU", "BILANZZEILEN", kAssetStructure)) seeds.push_back(std::move(s));
 
-    // --- Part 6.6: closing lines of the statement printouts.
+    // --- Closing lines of the statement printouts.
     seeds.push_back({"BILANZTEXT",
                      {"Zeile", "Text"},
                      {{"10", "Aufgestellt aus den Büchern des Vereins."},
@@ -983,7 +983,7 @@ std::vector<SeedRows> bookkeepingSeedRows()
                       {"30", "Kassierer/in: ____________________    Vorsitzende/r: ____________________"},
                       {"40", "Geprüft von den Kassenprüfern: ____________________    ____________________"}}});
 
-    // --- Part 6.7: tax keys. Rate 1 = 19 % (standard rate), rate 2 = 7 % (reduced rate);
+    // --- Tax keys. Rate 1 = 19 % (standard rate), rate 2 = 7 % (reduced rate);
     // names without the percentage, since the rate window changes only Prozent. Kontonr
     // are the tax accounts of the form "b" that a new data folder starts with.
     seeds.push_back({"STEUERSCHLUESSEL",
@@ -1009,7 +1009,7 @@ std::vector<SeedRows> bookkeepingSeedRows()
                      {"Kennzeichen", "Bezeichnung", "KontoNr"},
                      {{"1", "Bank 1", "20000"}, {"2", "Bank 2", "20000"}, {"5", "Kasse 1", "20000"}, {"6", "Kasse 2", "20000"}}});
 
-    // --- Part 3.1: the invoice item template (table declared by billing). Account numbers
+    // --- The invoice item template (table declared by billing). Account numbers
     // and groups come from the chart above; see kInvoiceItems.
     {
         SeedRows r{"RECHNUNGSSTEUERUNG",
