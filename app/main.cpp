@@ -4,17 +4,40 @@
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
+#include "frame/ui/background.h"
+#include "frame/ui/menu_registry.h"
+#include "frame/ui/single_instance.h"
+#include "frame/ui/tf_main.h"
+#include "frame/ui/translations.h"
+#include "frame/protocol.h"
+#include "printing/ui/report_preview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A new installation gets the empty data folder, the shipped layouts and the pictures.
+void layOut(const fs::path& dir)
+{
+    lumo::ds::initInstallation(dir);
+    lumo::frame::ui::installPictures(dir);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
+    lumo::frame::ui::installGermanTranslations(app);
 
     QCommandLineParser parser;
     QCommandLineOption installationOpt(QStringLiteral("installation"), QStringLiteral("Installationsverzeichnis"),
@@ -26,23 +49,54 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.process(app);
 
-    try {
-        if (parser.isSet(initOpt)) {
-            std::filesystem::path dir = parser.value(initOpt).toStdString();
-            lumo::ds::initInstallation(dir);
-            std::printf("Installation angelegt: %s\n", std::filesystem::absolute(dir).string().c_str());
+    if (parser.isSet(initOpt)) {
+        try {
+            fs::path dir = parser.value(initOpt).toStdString();
+            layOut(dir);
+            std::printf("Installation angelegt: %s\n", fs::absolute(dir).string().c_str());
             return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
         }
-        std::filesystem::path dir = parser.isSet(installationOpt) ? std::filesystem::path(parser.value(installationOpt).toStdString())
-                                                                  : lumo::ds::defaultInstallationFolder();
-        if (!std::filesystem::exists(dir / lumo::ds::kDefaultDataFolderName / lumo::ds::kDatabaseFileName))
-            lumo::ds::initInstallation(dir);
-        auto db = lumo::ds::Database::open(dir / lumo::ds::kDefaultDataFolderName);
-        std::printf("Datenordner: %s (%s)\n", db->dataFolder().string().c_str(),
-                    lumo::ds::Update_OK(*db) ? "aktuell" : "nicht aktuell");
+    }
+
+    fs::path dir = parser.isSet(installationOpt) ? fs::path(parser.value(installationOpt).toStdString())
+                                                 : lumo::ds::defaultInstallationFolder();
+    dir = fs::absolute(dir).lexically_normal();
+
+    lumo::frame::ui::SingleInstance instance(lumo::frame::ui::SingleInstance::keyFor(dir));
+    if (!instance.claim()) return 0;
+
+    try {
+        if (!fs::exists(dir / lumo::ds::kDefaultDataFolderName / lumo::ds::kDatabaseFileName)) layOut(dir);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        QMessageBox::critical(nullptr, QApplication::applicationName(),
+                              QStringLiteral("Die Installation kann nicht angelegt werden:\n") + QString::fromUtf8(e.what()));
         return 1;
     }
-    return 0;
+    // The installation is the working folder of every relative name the program uses.
+    QDir::setCurrent(QString::fromStdString(dir.string()));
+
+    // Every run shows its protocol through the report engine.
+    const QString installation = QString::fromStdString(dir.string());
+    auto reportFailure = [](const lumo::print::ReportResult& r) {
+        if (!r.ok && !r.cancelled)
+            QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), r.message);
+    };
+    lumo::frame::setProtocolOutput({
+        [=](lumo::ds::Database& db) { reportFailure(lumo::print::ui::previewProtocol(installation, db, QApplication::activeWindow())); },
+        [=](lumo::ds::Database& db) { reportFailure(lumo::print::ui::printProtocol(installation, db, QApplication::activeWindow())); },
+    });
+
+    // Subsystems register the windows of their menu entries here as they are built.
+    lumo::frame::ui::MenuRegistry registry;
+
+    lumo::frame::ui::MainOptions options;
+    options.installation = dir;
+    lumo::frame::ui::TFMain window(std::move(options), std::move(registry));
+    QObject::connect(&instance, &lumo::frame::ui::SingleInstance::activationRequested, &window,
+                     &lumo::frame::ui::TFMain::bringToFront);
+    window.show();
+    return app.exec();
 }

@@ -121,21 +121,26 @@ Money Money::roundedToCents() const
     return fromScaled(m_v < 0 ? -r : r);
 }
 
-std::string Money::toString() const
+namespace {
+std::string formatCents(std::int64_t scaledRounded, bool grouping)
 {
-    std::int64_t cents = roundedToCents().m_v / 100;
+    std::int64_t cents = scaledRounded / 100;
     bool negative = cents < 0;
     if (negative) cents = -cents;
     std::string whole = std::to_string(cents / 100);
     std::string grouped;
     for (size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += '.';
+        if (grouping && i > 0 && (whole.size() - i) % 3 == 0) grouped += '.';
         grouped += whole[i];
     }
     char frac[4];
     std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(cents % 100));
     return (negative ? "-" : "") + grouped + "," + frac;
 }
+}  // namespace
+
+std::string Money::toString() const { return formatCents(roundedToCents().m_v, true); }
+std::string Money::toStringUngrouped() const { return formatCents(roundedToCents().m_v, false); }
 
 std::string Money::toString(int year) const
 {

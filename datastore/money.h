@@ -29,8 +29,9 @@ public:
     // Rounds to whole cents, halves away from zero.
     Money roundedToCents() const;
 
-    // "1.234,56" (two decimals, thousands dots).
+    // "1.234,56" (two decimals, thousands dots); ungrouped "1234,56".
     std::string toString() const;
+    std::string toStringUngrouped() const;
     // "1.234,56 €" from 2002, "1.234,56 DM" before.
     std::string toString(int year) const;
 

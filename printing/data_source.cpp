@@ -88,6 +88,14 @@ Value MemorySource::value(int field) const
     return row[static_cast<std::size_t>(field)];
 }
 
+Value::Kind MemorySource::fieldKind(int field) const
+{
+    for (const auto& row : m_rows)
+        if (field >= 0 && static_cast<std::size_t>(field) < row.size() && !row[static_cast<std::size_t>(field)].isNull())
+            return row[static_cast<std::size_t>(field)].kind;
+    return Value::Kind::Null;
+}
+
 bool MemorySource::gotoBookmark(Bookmark b)
 {
     if (b < 0 || static_cast<std::size_t>(b) >= m_rows.size()) return false;

@@ -41,6 +41,9 @@ public:
 
     virtual Bookmark bookmark() const = 0;
     virtual bool gotoBookmark(Bookmark b) = 0;
+
+    // Kind of values of a field (Null when unknown); gives an empty sum its form ("0,00 €").
+    virtual Value::Kind fieldKind(int field) const { (void)field; return Value::Kind::Null; }
 };
 
 // Rows held in memory; for tests and for small computed lists.
@@ -64,6 +67,8 @@ public:
     Value value(int field) const override;
     Bookmark bookmark() const override { return static_cast<Bookmark>(m_pos); }
     bool gotoBookmark(Bookmark b) override;
+    // The kind of the first non-empty value of the column.
+    Value::Kind fieldKind(int field) const override;
 
 private:
     QString m_name;

@@ -256,7 +256,11 @@ void Runner::bindScope(const ScopeDef* s)
         if (m_lookupByAlias.contains(a.ref.conn.toLower()))
             refError(a.ref.line, QStringLiteral("Summen und Zähler gehen nur über Datenverbindungen, nicht über \"%1\".").arg(a.ref.conn));
         acc.source = conn(a.ref.conn, a.ref.line);
-        if (!a.count) acc.field = resolve(a.ref).field;
+        if (!a.count) {
+            acc.field = resolve(a.ref).field;
+            const Value::Kind k = acc.source->fieldKind(acc.field);
+            if (k == Value::Kind::Money || k == Value::Kind::Float || k == Value::Kind::Integer) acc.kind = k;
+        }
         accs.push_back(acc);
     }
     m_scopeTemplates[s] = std::move(accs);

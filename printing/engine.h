@@ -52,7 +52,7 @@ public:
     QString reportFolder() const { return m_reportFolder; }
     QString imageFolder() const { return m_imageFolder; }
 
-    // A file name ("RvP_Protokoll.rav", also with the spec's leading "\") is taken from the
+    // A file name ("RvP_Protokoll.rav", also with a leading "\") is taken from the
     // report folder; an absolute path is used as it is.
     void setProjectFile(const QString& fileName);
     QString projectPath() const { return m_projectPath; }

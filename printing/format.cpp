@@ -1,5 +1,7 @@
 #include "printing/format.h"
 
+#include "datastore/money.h"
+
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -8,7 +10,7 @@ namespace lumo::print {
 
 QString currencySignForYear(int year)
 {
-    return year < 2002 ? QStringLiteral("DM") : QStringLiteral("€");
+    return QString::fromUtf8(ds::currencySign(year));
 }
 
 namespace {
@@ -42,13 +44,8 @@ QString number(double v, int decimals, bool grouping)
 
 QString formatMoney(std::int64_t scaled, bool grouping)
 {
-    // Round to whole cents, halves away from zero, without floating point.
-    const bool neg = scaled < 0;
-    std::uint64_t a = neg ? static_cast<std::uint64_t>(-(scaled + 1)) + 1 : static_cast<std::uint64_t>(scaled);
-    const std::uint64_t cents = (a + 50) / 100;
-    const QString whole = groupDigits(QString::number(cents / 100), grouping);
-    const QString frac = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return (neg && cents != 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + frac;
+    const auto m = ds::Money::fromScaled(scaled);
+    return QString::fromStdString(grouping ? m.toString() : m.toStringUngrouped());
 }
 
 QString formatValue(const Value& v, const Format& f, int year)

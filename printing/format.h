@@ -8,7 +8,7 @@
 
 namespace lumo::print {
 
-// The currency sign of a year: "DM" before 2002, "€" from 2002 (Overview, Part 1.3).
+// The currency sign of a year: "DM" before 2002, "€" from 2002.
 QString currencySignForYear(int year);
 // Money (scaled by 10 000) rounded to cents, "1.234,56"; with a year: "1.234,56 €".
 QString formatMoney(std::int64_t scaled, bool grouping = true);

@@ -1,5 +1,5 @@
 #pragma once
-// The run protocol printout (Part 1.5): project "RvP_Protokoll.rav" of the report folder, its
+// The run protocol printout: project "RvP_Protokoll.rav" of the report folder, its
 // default report, the table PROTOKOLL through the connection "RvTC_Protokoll" in ascending Nr.
 //
 // The frame module's Protokoll_Vorschau and Protokoll_drucken call the window-layer functions

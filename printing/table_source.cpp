@@ -87,6 +87,22 @@ bool TableSource::gotoBookmark(Bookmark b)
     return guarded(m_table, [&] { return m_table.gotoRowId(b); });
 }
 
+Value::Kind TableSource::fieldKind(int field) const
+{
+    using FT = lumo::ds::FieldType;
+    const auto& fields = m_table.definition().fields;
+    if (field < 0 || static_cast<std::size_t>(field) >= fields.size()) return Value::Kind::Null;
+    switch (fields[static_cast<std::size_t>(field)].type) {
+    case FT::Integer:
+    case FT::AutoInc: return Value::Kind::Integer;
+    case FT::Float: return Value::Kind::Float;
+    case FT::Money: return Value::Kind::Money;
+    case FT::Logical: return Value::Kind::Bool;
+    case FT::Date: return Value::Kind::Date;
+    default: return Value::Kind::Text;
+    }
+}
+
 void bindTable(ReportJob& job, const QString& name, lumo::ds::Table& table)
 {
     job.adoptConnection(name, std::make_unique<TableSource>(table));

@@ -31,6 +31,7 @@ public:
     Value value(int field) const override;
     Bookmark bookmark() const override;
     bool gotoBookmark(Bookmark b) override;
+    Value::Kind fieldKind(int field) const override;
 
     lumo::ds::Table& table() { return m_table; }
 
@@ -44,7 +45,7 @@ private:
 // Binds `table` as data connection `name` of the job (the job owns the adapter, not the table).
 void bindTable(ReportJob& job, const QString& name, lumo::ds::Table& table);
 
-// The print selection convention (Part 7.1): only rows with RNr > 0, in ascending RNr through
+// The print selection convention: only rows with RNr > 0, in ascending RNr through
 // the named index ("IRNr" on PERSON, "iRNr" on JAHRESRECHNUNG). Sets filter, filter flag and index.
 void selectPrintOrder(lumo::ds::Table& table, const QString& rnrIndexName);
 

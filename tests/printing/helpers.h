@@ -11,6 +11,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace lumo::print::test {
 

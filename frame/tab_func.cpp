@@ -1,0 +1,187 @@
+#include "frame/tab_func.h"
+
+#include "datastore/database.h"
+#include "datastore/table.h"
+#include "frame/number.h"
+#include "frame/user_dialogs.h"
+
+namespace lumo::frame {
+
+namespace {
+
+// Which posting errors a factory reports itself: engine errors only, or every error.
+enum class Report { EngineErrors, AllErrors };
+
+template <typename Fill>
+TabFuncResult create(ds::Database& db, TFNumber& number, UserDialogs& dialogs, const std::string& numberName,
+                     Report report, Fill fill)
+{
+    TabFuncResult result;
+    const NumberedTable target = numberedTable(numberName);
+    ds::Table t(db, target.table);
+    try {
+        t.open();
+        t.insert();
+    } catch (const ds::DbError&) {
+        return result;  // the caller names the failure
+    }
+    result.key = number.number_get_next(numberName);
+    if (result.key < 0) {
+        t.cancel();
+        return result;
+    }
+
+    auto showEntries = [&](const std::vector<std::string>& entries) {
+        for (const auto& entry : entries) dialogs.error("BDEFehler: " + numberName + " " + entry);
+    };
+    try {
+        t.field(target.keyField).setInteger(result.key);
+        fill(t);
+        t.post();
+    } catch (const ds::DbError& e) {
+        if (t.state() == ds::TableState::Insert) t.cancel();
+        showEntries(e.entries().empty() ? std::vector<std::string>{e.what()} : e.entries());
+        return result;
+    } catch (const std::exception& e) {
+        if (t.state() == ds::TableState::Insert) t.cancel();
+        if (report == Report::EngineErrors) throw;
+        showEntries({e.what()});
+        return result;
+    }
+    t.close();
+    result.Fehler = false;
+    return result;
+}
+
+void setOptionalId(ds::Table& t, const char* field, std::int64_t value, bool write)
+{
+    if (write) t.field(field).setInteger(value);
+}
+
+}  // namespace
+
+TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Konto", Report::EngineErrors, [&](ds::Table& t) {
+        t.field("KNr").setInteger(d.KNr);
+        t.field("Jahr").setInteger(d.Jahr);
+        if (d.Kontengruppe) t.field("Kontengruppe").setInteger(*d.Kontengruppe);
+        t.field("Bezeichnung").setString(d.Bezeichnung);
+        t.field("Steuerschluessel").setString(d.Steuerschluessel);
+        t.field("Automatisch").setBool(d.Automatisch);
+        t.field("Abgeschlossen").setBool(d.Abgeschlossen);
+        t.field("SaldoText").setString(d.SaldoText);
+        for (const char* f : {"Saldo", "Stand", "Soll", "Haben", "EBWert"}) t.field(f).setMoney(ds::Money{});
+    });
+}
+
+TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Rechnungsposten", Report::EngineErrors, [&](ds::Table& t) {
+        t.field("PostenNr").setInteger(d.PostenNr);
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("Bezeichnung").setString(d.Bezeichnung);
+        t.field("Kurztext").setString(d.Kurztext);
+        t.field("Einnahmenkontonr").setInteger(d.Einnahmenkontonr);
+        t.field("Ausgabenkontonr").setInteger(d.Ausgabenkontonr);
+    });
+}
+
+TabFuncResult TFTabFunc::Umlage_anlegen(const UmlageDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Umlage", Report::EngineErrors, [&](ds::Table& t) {
+        t.field("Nummer").setInteger(d.Nummer);
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("Bezeichnung").setString(d.Bezeichnung);
+        t.field("Kurzbezeichnung").setString(d.Kurzbezeichnung);
+        t.field("Rechnungsposten").setInteger(d.Rechnungsposten);
+        t.field("Betrag").setMoney(d.Betrag);
+        t.field("URNr").setInteger(d.URNr);
+    });
+}
+
+TabFuncResult TFTabFunc::Versicherung_anlegen(const VersicherungDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Versicherung", Report::EngineErrors, [&](ds::Table& t) {
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("VRNr").setInteger(d.VRNr);
+        t.field("Nummer").setInteger(d.Nummer);
+        t.field("Bezeichnung").setString(d.Bezeichnung);
+        t.field("Kurzbezeichnung").setString(d.Kurzbezeichnung);
+        t.field("Rechnungsposten").setInteger(d.Rechnungsposten);
+        t.field("Beitragsart").setString(d.Beitragsart);
+        t.field("Beitrag").setMoney(d.Beitrag);
+    });
+}
+
+TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const StaffelbeitragDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Staffelbeitrag", Report::EngineErrors, [&](ds::Table& t) {
+        t.field("VNr").setInteger(d.VNr);
+        t.field("SNr").setInteger(d.SNr);
+        t.field("Bezeichnung").setString(d.Bezeichnung);
+        t.field("Betrag").setMoney(d.Betrag);
+    });
+}
+
+TabFuncResult TFTabFunc::Buchung_anlegen(const BuchungDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Buchung", Report::AllErrors, [&](ds::Table& t) {
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("Konto").setInteger(d.Konto);
+        t.field("Betrag").setMoney(d.Betrag);
+        t.field("Buchungstyp").setString(d.Buchungstyp);
+        t.field("Gegenkonto").setInteger(d.Gegenkonto);
+        t.field("Belegnr").setString(d.Belegnr);
+        t.field("Datum").setString(d.Datum);
+        t.field("Text").setString(d.Text);
+        t.field("Steuer").setBool(d.Steuer);
+        t.field("Steuerschluessel").setString(d.Steuerschluessel);
+        t.field("Prozent").setFloat(d.Prozent);
+        t.field("Steuertyp").setString(d.Steuertyp);
+        t.field("Steuerbetrag").setMoney(d.Steuerbetrag);
+        t.field("Gebucht").setBool(d.Gebucht);
+        setOptionalId(t, "Steuerkonto", d.Steuerkonto, d.Steuerkonto != 0);
+    });
+}
+
+TabFuncResult TFTabFunc::Kontenblatt_anlegen(const KontenblattDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Kontenblatt", Report::AllErrors, [&](ds::Table& t) {
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("KontoNr").setInteger(d.KontoNr);
+        t.field("KBNr").setInteger(d.KBNr);
+        t.field("BNrAnfang").setInteger(d.BNrAnfang);
+        t.field("BNrEnde").setInteger(d.BNrEnde);
+        t.field("Ausdruck").setString(d.Ausdruck);
+        t.field("SaldoUeber").setMoney(d.SaldoUeber);
+        t.field("SollUeber").setMoney(d.SollUeber);
+        t.field("HabenUeber").setMoney(d.HabenUeber);
+        t.field("Saldo").setMoney(d.Saldo);
+        t.field("Soll").setMoney(d.Soll);
+        t.field("Haben").setMoney(d.Haben);
+        t.field("RNr").setInteger(d.RNr);
+        t.field("EBWertUeber").setMoney(d.EBWertUeber);
+        t.field("EBWertKzUeber").setString(d.EBWertKzUeber);
+        t.field("EBWert").setMoney(d.EBWert);
+        t.field("EBWertKz").setString(d.EBWertKz);
+        t.field("DatumUeber").setString(d.DatumUeber);
+        t.field("DatumLB").setString(d.DatumLB);
+        t.field("EBWertDruck").setBool(d.EBWertDruck);
+    });
+}
+
+TabFuncResult TFTabFunc::Sammelzahlung_anlegen(const SammelzahlungDaten& d)
+{
+    return create(m_db, m_number, m_dialogs, "Sammelzahlung", Report::AllErrors, [&](ds::Table& t) {
+        t.field("Datum").setString(d.Datum);
+        t.field("Typ").setString(d.Typ);
+        t.field("Jahr").setInteger(d.Jahr);
+        t.field("Ausgefuehrt").setBool(d.Ausgefuehrt);
+        t.field("Anzahl").setInteger(d.Anzahl);
+        setOptionalId(t, "DiskNr", d.DiskNr, d.DiskNr > 0);
+        setOptionalId(t, "BNr", d.BNr, d.BNr > 0);
+    });
+}
+
+}  // namespace lumo::frame

@@ -1,0 +1,171 @@
+#pragma once
+// TFTabFunc: the record factories. Several subsystems create accounts, invoice items, levies,
+// insurances, graduated contributions, postings, account sheets and collective payments; they
+// all do it here, so that every such record gets its key and its default fields the same way.
+//
+// Every factory
+//   1. opens its own cursor on the table and starts an insert; if that fails: Fehler, no message;
+//   2. draws the key with TFNumber::number_get_next and returns it in `key`; a negative key:
+//      Fehler, the insert is cancelled, no message;
+//   3. sets the key and the fields of its data struct (fields not listed stay empty);
+//   4. posts and closes the cursor. A refused post (DbError, the engine error) sets Fehler and
+//      shows one error box per entry of the error: "BDEFehler: " + numbering name + " " + entry
+//      (e.g. "BDEFehler: Konto ..."); the insert is cancelled, nothing is stored.
+//
+// Errors that are not engine errors (anything but ds::DbError) thrown while posting propagate
+// to the caller from Konto_anlegen, Rechnungsposten_anlegen, Umlage_anlegen,
+// Versicherung_anlegen and Staffelbeitrag_anlegen; Buchung_anlegen, Kontenblatt_anlegen and
+// Sammelzahlung_anlegen report every posting error like an engine error (its what() as the one
+// entry) and set Fehler.
+//
+// Factories never start, commit or roll back a transaction: the caller owns it and rolls back
+// when Fehler is set.
+
+#include "datastore/money.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lumo::ds {
+class Database;
+}
+
+namespace lumo::frame {
+
+class TFNumber;
+class UserDialogs;
+
+struct TabFuncResult {
+    bool Fehler = true;      // false on success
+    std::int64_t key = -1;   // the key drawn (IKNr, IPNr, UNr, VNr, ENr, BNr, KBINr, SZNr); -1 if none
+};
+
+// KONTO. Saldo, Stand, Soll, Haben and EBWert are set to 0.
+struct KontoDaten {
+    std::int64_t KNr = 0;
+    int Jahr = 0;
+    std::optional<std::int64_t> Kontengruppe;  // nullopt leaves the group empty
+    std::string Bezeichnung;
+    std::string Steuerschluessel = "0";        // "0" = no tax
+    bool Automatisch = false;
+    bool Abgeschlossen = false;
+    std::string SaldoText;                     // "Soll", "Haben", "VORTR"
+};
+
+// RECHNUNGSPOSTEN.
+struct RechnungspostenDaten {
+    std::int64_t PostenNr = 0;
+    int Jahr = 0;
+    std::string Bezeichnung;
+    std::string Kurztext;
+    std::int64_t Einnahmenkontonr = 0;  // IKNr of the income account
+    std::int64_t Ausgabenkontonr = 0;   // IKNr of the expense account
+};
+
+// UMLAGE.
+struct UmlageDaten {
+    std::int64_t Nummer = 0;
+    int Jahr = 0;
+    std::string Bezeichnung;
+    std::string Kurzbezeichnung;
+    std::int64_t Rechnungsposten = 0;  // IPNr
+    ds::Money Betrag;
+    std::int64_t URNr = 0;
+};
+
+// VERSICHERUNG.
+struct VersicherungDaten {
+    int Jahr = 0;
+    std::int64_t VRNr = 0;
+    std::int64_t Nummer = 0;
+    std::string Bezeichnung;
+    std::string Kurzbezeichnung;
+    std::int64_t Rechnungsposten = 0;  // IPNr
+    std::string Beitragsart;           // "1" uniform, "2" graduated, "3" individual
+    ds::Money Beitrag;
+};
+
+// STAFFELBEITRAG.
+struct StaffelbeitragDaten {
+    std::int64_t VNr = 0;
+    std::int64_t SNr = 0;
+    std::string Bezeichnung;
+    ds::Money Betrag;
+};
+
+// BUCHUNG. Steuerkonto is written only when it is not 0.
+struct BuchungDaten {
+    int Jahr = 0;
+    std::int64_t Konto = 0;       // IKNr
+    ds::Money Betrag;
+    std::string Buchungstyp;      // "s" / "h"
+    std::int64_t Gegenkonto = 0;  // IKNr
+    std::string Belegnr;
+    std::string Datum;            // "dd.MM.yyyy"
+    std::string Text;
+    bool Steuer = false;
+    std::string Steuerschluessel = "0";
+    double Prozent = 0.0;
+    std::string Steuertyp;
+    ds::Money Steuerbetrag;
+    bool Gebucht = false;
+    std::int64_t Steuerkonto = 0;  // IKNr; 0 = none (field stays empty)
+};
+
+// KONTENBLATT.
+struct KontenblattDaten {
+    int Jahr = 0;
+    std::int64_t KontoNr = 0;  // IKNr
+    std::int64_t KBNr = 0;
+    std::int64_t BNrAnfang = 0;
+    std::int64_t BNrEnde = 0;
+    std::string Ausdruck;      // "dd.MM.yyyy"
+    ds::Money SaldoUeber, SollUeber, HabenUeber;
+    ds::Money Saldo, Soll, Haben;
+    std::int64_t RNr = 0;
+    ds::Money EBWertUeber;
+    std::string EBWertKzUeber;
+    ds::Money EBWert;
+    std::string EBWertKz;
+    std::string DatumUeber;
+    std::string DatumLB;
+    bool EBWertDruck = false;
+};
+
+// SAMMELZAHLUNG. DiskNr and BNr are written only when greater than 0.
+struct SammelzahlungDaten {
+    std::string Datum;  // "dd.MM.yyyy"
+    std::string Typ;    // "L" direct debit, "G" credit transfer
+    int Jahr = 0;
+    bool Ausgefuehrt = false;
+    std::int64_t Anzahl = 0;
+    std::int64_t DiskNr = 0;
+    std::int64_t BNr = 0;
+};
+
+class TFTabFunc {
+public:
+    TFTabFunc(ds::Database& db, TFNumber& number, UserDialogs& dialogs)
+        : m_db(db), m_number(number), m_dialogs(dialogs) {}
+
+    TabFuncResult Konto_anlegen(const KontoDaten& d);                      // "Konto"
+    TabFuncResult Rechnungsposten_anlegen(const RechnungspostenDaten& d);  // "Rechnungsposten"
+    TabFuncResult Umlage_anlegen(const UmlageDaten& d);                    // "Umlage"
+    TabFuncResult Versicherung_anlegen(const VersicherungDaten& d);        // "Versicherung"
+    TabFuncResult Staffelbeitrag_anlegen(const StaffelbeitragDaten& d);    // "Staffelbeitrag"
+    TabFuncResult Buchung_anlegen(const BuchungDaten& d);                  // "Buchung"
+    TabFuncResult Kontenblatt_anlegen(const KontenblattDaten& d);          // "Kontenblatt"
+    TabFuncResult Sammelzahlung_anlegen(const SammelzahlungDaten& d);      // "Sammelzahlung"
+
+    ds::Database& database() { return m_db; }
+    TFNumber& numbering() { return m_number; }
+    UserDialogs& dialogs() { return m_dialogs; }
+
+private:
+    ds::Database& m_db;
+    TFNumber& m_number;
+    UserDialogs& m_dialogs;
+};
+
+}  // namespace lumo::frame

@@ -1,0 +1,87 @@
+#include "frame/ui/widget_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace lumo::frame::ui {
+
+namespace {
+// "\n\r" and "\r\n" both mean one line break on screen.
+QString screenText(const std::string& text)
+{
+    QString s = QString::fromStdString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+int ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton)
+{
+    // A message during a long run must not sit behind the hourglass.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    QMessageBox box(icon, QApplication::applicationName(), screenText(text), buttons, parent);
+    box.setDefaultButton(defaultButton);
+    const int answer = box.exec();
+    if (busy) QGuiApplication::restoreOverrideCursor();
+    return answer;
+}
+}  // namespace
+
+void WidgetDialogs::information(const std::string& text)
+{
+    ask(m_parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WidgetDialogs::warning(const std::string& text)
+{
+    ask(m_parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WidgetDialogs::error(const std::string& text)
+{
+    ask(m_parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool WidgetDialogs::confirmOkCancel(const std::string& text)
+{
+    return ask(m_parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+}
+
+bool WidgetDialogs::confirmYesNo(const std::string& text, bool warningIcon)
+{
+    return ask(m_parent, warningIcon ? QMessageBox::Warning : QMessageBox::Question, text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<std::string> WidgetDialogs::chooseOpenFile(const std::string& caption, const std::string& folder,
+                                                         const std::string& filter)
+{
+    QString f = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(caption), QString::fromStdString(folder),
+                                             QString::fromStdString(filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+std::optional<std::string> WidgetDialogs::chooseSaveFile(const std::string& caption, const std::string& folder,
+                                                         const std::string& filter)
+{
+    QString f = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(caption), QString::fromStdString(folder),
+                                             QString::fromStdString(filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+std::optional<std::string> WidgetDialogs::chooseFolder(const std::string& caption, const std::string& folder)
+{
+    QString f = QFileDialog::getExistingDirectory(m_parent, QString::fromStdString(caption), QString::fromStdString(folder));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+}  // namespace lumo::frame::ui

@@ -1,0 +1,966 @@
+#include "frame/wechsel.h"
+
+#include "datastore/database.h"
+#include "datastore/engine_errors.h"
+#include "datastore/schema.h"
+#include "datastore/table.h"
+#include "frame/program_status.h"
+#include "frame/progress.h"
+#include "frame/tab_func.h"
+#include "frame/user_dialogs.h"
+#include "frame/year_init.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace lumo::frame {
+
+using ds::Value;
+
+namespace {
+
+constexpr const char* kKalenderCaption = "Jahreswechsel durchführen";
+constexpr const char* kRechnungCaption = "Datenübernahme";
+constexpr const char* kRechnungsdatenCaption = "Rechnungsdaten übernehmen";
+constexpr const char* kKontenCaption = "Konten übernehmen";
+
+// Carry-forward accounts of a year, created in the group whose Abschlußposten is 9800.
+constexpr std::int64_t kVortragKonten[] = {9800, 9801};
+constexpr std::int64_t kVortragPosten = 9800;
+
+Value num(std::int64_t v) { return Value{v}; }
+
+std::string text(std::int64_t v) { return std::to_string(v); }
+
+// Year filters are written as the other windows write them.
+std::string yearFilter(int year) { return "Jahr = '" + std::to_string(year) + "'"; }
+
+std::optional<std::int64_t> optionalInt(ds::Table& t, const char* field)
+{
+    ds::Field f = t.field(field);
+    if (f.isNull()) return std::nullopt;
+    return f.asInteger();
+}
+
+// A step that works through n items advances the bar once per tenth of them; with fewer than
+// five items a tenth would be 0, so then every item is a step.
+int tenthOf(int n) { return std::max(1, (n + 5) / 10); }
+
+class Stepper {
+public:
+    Stepper(Progress& p, const std::string& caption, const std::string& text, int n, int every)
+        : m_p(p), m_every(every)
+    {
+        m_p.StartProgress(caption, text, n, every, 0);
+    }
+    void item()
+    {
+        if (++m_count >= m_every) {
+            m_count = 0;
+            m_p.StepProgress();
+        }
+    }
+    void done() { m_p.CompleteProgress(); }
+
+private:
+    Progress& m_p;
+    int m_every;
+    int m_count = 0;
+};
+
+struct Template {
+    std::int64_t postennr = 0, ekontonr = 0, akontonr = 0;
+};
+
+std::optional<Template> readTemplate(ds::Database& db, const char* kennzeichen)
+{
+    ds::Table t(db, "RECHNUNGSSTEUERUNG");
+    t.open();
+    if (!t.locate("Kennzeichen", Value{std::string(kennzeichen)})) return std::nullopt;
+    return Template{t.field("Postennr").asInteger(), t.field("EKontoNr").asInteger(), t.field("AKontoNr").asInteger()};
+}
+
+std::optional<std::int64_t> groupByFirstAccount(ds::Database& db, std::int64_t anfangskonto)
+{
+    ds::Table t(db, "KONTENRAHMEN");
+    t.setIndexName("iAnfangskonto");
+    t.open();
+    if (!t.locate("Anfangskonto", num(anfangskonto))) return std::nullopt;
+    return t.field("Kgr").asInteger();
+}
+
+struct Account {
+    std::int64_t iknr = 0;
+    bool booked = false;
+};
+
+std::optional<Account> accountOfYear(ds::Database& db, int year, std::int64_t knr)
+{
+    ds::Table t(db, "KONTO");
+    t.setIndexName("iJahrKNr");
+    t.open();
+    if (!t.locate("Jahr;KNr", {num(year), num(knr)})) return std::nullopt;
+    Account a;
+    a.iknr = t.field("IKNr").asInteger();
+    a.booked = !t.field("Soll").asMoney().isZero() || !t.field("Haben").asMoney().isZero() ||
+               db.queryInt("SELECT count(*) FROM BUCHUNG WHERE Konto = ? OR Gegenkonto = ? OR Steuerkonto = ?",
+                           {num(a.iknr), num(a.iknr), num(a.iknr)}) > 0;
+    return a;
+}
+
+void renameAccount(ds::Database& db, std::int64_t iknr, std::optional<std::int64_t> group, const std::string& name)
+{
+    ds::Table t(db, "KONTO");
+    t.open();
+    if (!t.locate("IKNr", num(iknr))) throw ds::DbError("Konto " + text(iknr) + " nicht gefunden", "KONTO");
+    t.edit();
+    if (group) t.field("Kontengruppe").setInteger(*group);
+    t.field("Bezeichnung").setString(name);
+    t.post();
+}
+
+// RECHNUNGSPOSTEN.Bezeichnung is shorter than a levy's name; the item carries the name cut to
+// fit instead of refusing to carry the levy at all.
+std::string itemName(const std::string& name)
+{
+    const ds::TableDef* items = ds::findTable("RECHNUNGSPOSTEN");
+    const ds::FieldDef* f = items ? items->field("Bezeichnung") : nullptr;
+    return f && f->size > 0 ? ds::cutToCharacters(name, static_cast<size_t>(f->size)) : name;
+}
+
+// Levies and insurances are carried the same way; this says which tables and texts.
+struct SlotKind {
+    const char* table;        // UMLAGE / VERSICHERUNG
+    const char* key;          // UNr / VNr
+    const char* slot;         // URNr / VRNr
+    const char* amount;       // Betrag / Beitrag
+    const char* templateKz;   // invoice item template row "u" / "v"
+    const char* assignments;  // MITGLIED_UMLAGE / MITGLIED_VERSICHERUNG
+    const char* caption;      // progress caption
+    const char* name;         // protocol texts
+    const char* plural;
+    const char* assignPlural;
+    bool insurance;
+};
+
+const SlotKind kLevy{"UMLAGE", "UNr", "URNr", "Betrag", "u", "MITGLIED_UMLAGE", "Umlagen übernehmen",
+                     "Umlage", "Umlagen", "Umlagenzuordnungen", false};
+const SlotKind kInsurance{"VERSICHERUNG", "VNr", "VRNr", "Beitrag", "v", "MITGLIED_VERSICHERUNG",
+                          "Versicherungen übernehmen", "Versicherung", "Versicherungen",
+                          "Versicherungszuordnungen", true};
+
+struct DefRow {
+    std::int64_t key = 0;
+    std::int64_t nummer = 0;
+    std::int64_t slot = 0;
+    std::string bezeichnung;
+    std::string kurzbezeichnung;
+    ds::Money betrag;
+    std::string beitragsart;
+};
+
+std::vector<DefRow> definitionsOfYear(ds::Database& db, const SlotKind& kind, int year)
+{
+    std::vector<DefRow> rows;
+    ds::Table t(db, kind.table);
+    t.setIndexName("iJahrNummer");
+    t.setFilter(yearFilter(year));
+    t.setFiltered(true);
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+        DefRow r;
+        r.key = t.field(kind.key).asInteger();
+        r.nummer = t.field("Nummer").asInteger();
+        r.slot = t.field(kind.slot).asInteger();
+        r.bezeichnung = t.field("Bezeichnung").asString();
+        r.kurzbezeichnung = t.field("Kurzbezeichnung").asString();
+        r.betrag = t.field(kind.amount).asMoney();
+        if (kind.insurance) r.beitragsart = t.field("Beitragsart").asString();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// One levy or insurance of the source year into jahr, inside the caller's transaction:
+// nothing when jahr has the slot already; otherwise the slot's item and account pair afresh,
+// then the definition (and an insurance's graduated rates). False when a factory refused
+// (it has shown the engine error); engine errors of the direct reads and writes propagate.
+bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, int jahr)
+{
+    ds::Database& db = tf.database();
+    const std::int64_t k = def.slot;
+    if (db.queryInt(std::string("SELECT count(*) FROM ") + kind.table + " WHERE Jahr = ? AND " + kind.slot + " = ?",
+                    {num(jahr), num(k)}) > 0)
+        return true;
+
+    const std::optional<Template> tpl = readTemplate(db, kind.templateKz);
+    if (!tpl) throw ds::DbError(std::string("Rechnungssteuerung '") + kind.templateKz + "' fehlt", "RECHNUNGSSTEUERUNG");
+
+    // A stale item of the slot makes room for the fresh one.
+    const std::int64_t postenNr = tpl->postennr + k - 1;
+    db.execute("DELETE FROM RECHNUNGSPOSTEN WHERE Jahr = ? AND PostenNr = ?", {num(jahr), num(postenNr)});
+
+    // The slot's account pair. A stale account is replaced; one that already carries postings is
+    // kept and renamed, since deleting it would leave its postings without an account.
+    auto slotAccount = [&](std::int64_t first, const char* saldoText) -> std::optional<std::int64_t> {
+        const std::int64_t knr = first + k - 1;
+        const std::optional<std::int64_t> group = groupByFirstAccount(db, first);
+        if (auto existing = accountOfYear(db, jahr, knr)) {
+            if (existing->booked) {
+                renameAccount(db, existing->iknr, group, def.bezeichnung);
+                return existing->iknr;
+            }
+            db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(existing->iknr)});
+        }
+        KontoDaten d;
+        d.KNr = knr;
+        d.Jahr = jahr;
+        d.Kontengruppe = group;
+        d.Bezeichnung = def.bezeichnung;
+        d.Steuerschluessel = "0";
+        d.Automatisch = false;
+        d.Abgeschlossen = false;
+        d.SaldoText = saldoText;
+        const TabFuncResult r = tf.Konto_anlegen(d);
+        if (r.Fehler) return std::nullopt;
+        return r.key;
+    };
+    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr, "Haben");
+    if (!income) return false;
+    const std::optional<std::int64_t> expense =
+        tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr, "Soll");
+    if (!expense) return false;
+
+    RechnungspostenDaten item;
+    item.PostenNr = postenNr;
+    item.Jahr = jahr;
+    item.Bezeichnung = itemName(def.bezeichnung);
+    item.Kurztext = def.kurzbezeichnung;
+    item.Einnahmenkontonr = *income;
+    item.Ausgabenkontonr = *expense;
+    const TabFuncResult ipnr = tf.Rechnungsposten_anlegen(item);
+    if (ipnr.Fehler) return false;
+
+    if (!kind.insurance) {
+        UmlageDaten u;
+        u.Nummer = def.nummer;
+        u.Jahr = jahr;
+        u.Bezeichnung = def.bezeichnung;
+        u.Kurzbezeichnung = def.kurzbezeichnung;
+        u.Rechnungsposten = ipnr.key;
+        u.Betrag = def.betrag;
+        u.URNr = k;
+        return !tf.Umlage_anlegen(u).Fehler;
+    }
+
+    VersicherungDaten v;
+    v.Jahr = jahr;
+    v.VRNr = k;
+    v.Nummer = def.nummer;
+    v.Bezeichnung = def.bezeichnung;
+    v.Kurzbezeichnung = def.kurzbezeichnung;
+    v.Rechnungsposten = ipnr.key;
+    v.Beitragsart = def.beitragsart;
+    v.Beitrag = def.betrag;
+    const TabFuncResult vnr = tf.Versicherung_anlegen(v);
+    if (vnr.Fehler) return false;
+    if (def.beitragsart != "2") return true;
+
+    std::vector<StaffelbeitragDaten> rates;
+    {
+        ds::Table t(db, "STAFFELBEITRAG");
+        t.setIndexName("iVNrSNr");
+        t.open();
+        t.setRange({num(def.key)}, {num(def.key)});
+        for (t.first(); !t.eof(); t.next())
+            rates.push_back({vnr.key, t.field("SNr").asInteger(), t.field("Bezeichnung").asString(),
+                             t.field("Betrag").asMoney()});
+    }
+    for (const StaffelbeitragDaten& rate : rates)
+        if (tf.Staffelbeitrag_anlegen(rate).Fehler) return false;
+    return true;
+}
+
+const SlotKind& kindOf(bool insurance) { return insurance ? kInsurance : kLevy; }
+
+}  // namespace
+
+TFWechsel::TFWechsel(TFTabFunc& tabFunc, Progress& progress)
+    : m_db(tabFunc.database()), m_tf(tabFunc), m_dialogs(tabFunc.dialogs()), m_progress(progress)
+{
+}
+
+// ------------------------------------------------------------------------------ entry points
+
+bool TFWechsel::JahreswechselKalender(int year)
+{
+    m_fehler = false;
+    try {
+        ds::clearProtocol(m_db);
+    } catch (const std::exception&) {
+        // the protocol never stops a run
+    }
+    m_progress.show();
+    kalender(year);
+    m_progress.close();
+    return m_fehler;
+}
+
+bool TFWechsel::JahreswechselRechnung(int year)
+{
+    m_fehler = false;
+    try {
+        ds::clearProtocol(m_db);
+    } catch (const std::exception&) {
+    }
+    m_progress.show();
+    rechnung(year);
+    m_progress.close();
+    return m_fehler;
+}
+
+bool TFWechsel::kalender(int year)
+{
+    std::optional<ProgramStatus> status;
+    try {
+        status = readProgramStatus(m_db);
+        if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
+    } catch (const std::exception& e) {
+        scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
+        return m_fehler;
+    }
+
+    // A calendar year without any start in it gets its closing control and accounts too;
+    // otherwise the new year would copy from an empty year and lose the chart of accounts.
+    const int k = status->Kalenderjahr;
+    const int first = (k >= 1900 && k < year) ? k + 1 : year;
+    for (int y = first; y <= year; ++y) {
+        ankuendigen(kKalenderCaption, "Bitte warten ...");
+        m_progress.setText("Abschlussverfahren");
+        if (AbschlusssteuerungFuellen(y, y - 1)) return m_fehler;
+        m_progress.setText("Konten übernehmen");
+        if (Konten_uebernehmen(y)) return m_fehler;
+    }
+
+    try {
+        status = readProgramStatus(m_db);
+    } catch (const std::exception& e) {
+        scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
+        return m_fehler;
+    }
+    // Once, straight to Y - 1: the years in between were never billed.
+    if (status && status->Jahresrechnung < year - 1) rechnung(year - 1);
+    return m_fehler;
+}
+
+int TFWechsel::quelljahr(int year)
+{
+    try {
+        auto status = readProgramStatus(m_db);
+        if (status && status->Jahresrechnung > 0 && status->Jahresrechnung < year - 1) return status->Jahresrechnung;
+    } catch (const std::exception&) {
+        // the status step reports an unreadable status itself
+    }
+    return year - 1;
+}
+
+bool TFWechsel::rechnung(int year)
+{
+    const int von = quelljahr(year);
+
+    ankuendigen(kRechnungCaption, "Rechnungsdaten");
+    RechnungspostenFuellen(year);
+    RechnungstexteFuellen(year, von);
+    ankuendigen(kRechnungCaption, "Umlagen ");
+    UmlagenDef_uebernehmen(year, von);
+    ankuendigen(kRechnungCaption, "Versicherungen");
+    VersicherungenDef_uebernehmen(year, von);
+    ankuendigen(kRechnungCaption, "Umlagen ");
+    UmlagenZuordnung_uebernehmen(year, von);
+    ankuendigen(kRechnungCaption, "Versicherungen ");
+    VersicherungenZuordnung_uebernehmen(year, von);
+    if (m_fehler) return m_fehler;
+
+    if (AbrechnungszeitraeumeFuellen(year)) return m_fehler;
+    programmstatusSetzen(year);
+    return m_fehler;
+}
+
+// ------------------------------------------------------------------------- closing control
+
+bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
+{
+    std::string typ = "b";
+    try {
+        m_db.commitIfOpen();
+        m_db.startTransaction();
+        ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
+        t.open();
+        if (t.locate("Jahr", num(vorjahr))) {
+            const std::string old = t.field("Abschlusstyp").asString();
+            if (!old.empty()) typ = old;
+            if (!t.field("Bestaetigt").asBool()) {
+                // A form never confirmed means the year was never kept in the books: it is
+                // not closed, the bookkeeping simply moves on.
+                t.edit();
+                t.field("Bestaetigt").setBool(true);
+                t.post();
+                auto status = readProgramStatus(m_db);
+                if (status && status->Jahresabschluss == vorjahr) {
+                    status->Jahresabschluss = jahr;
+                    writeProgramStatus(m_db, *status);
+                }
+            }
+        }
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Fehler bei der Übernahme der Abschlusssteuerung (Altjahr).", true, &e, "ABSCHLUSSSTEUERUNG");
+        return true;
+    }
+
+    try {
+        m_db.startTransaction();
+        ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
+        t.open();
+        if (!t.locate("Jahr", num(jahr))) {
+            t.insert();
+            t.field("Jahr").setInteger(jahr);
+            t.field("Abschlusstyp").setString(typ);
+            t.field("Bestaetigt").setBool(false);
+            t.field("Gebucht").setBool(false);
+            t.post();
+        }
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Fehler bei der Übernahme der Abschlusssteuerung.", true, &e, "ABSCHLUSSSTEUERUNG");
+        return true;
+    }
+    return false;
+}
+
+// -------------------------------------------------------------------------------- accounts
+
+bool TFWechsel::Konten_uebernehmen(int jahr)
+{
+    struct Group {
+        std::string usage, status;
+    };
+    struct Source {
+        std::int64_t knr = 0;
+        std::optional<std::int64_t> group;
+        std::string bezeichnung, steuerschluessel;
+        bool automatisch = false;
+    };
+    std::map<std::int64_t, Group> groups;
+    std::vector<Source> sources;
+    std::set<std::int64_t> present;  // KNr of the accounts jahr has
+
+    try {
+        m_db.commitIfOpen();
+        m_db.startTransaction();
+
+        ds::Table chart(m_db, "KONTENRAHMEN");
+        chart.open();
+        for (chart.first(); !chart.eof(); chart.next())
+            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString(),
+                                                      chart.field("Kontenstatus").asString()};
+
+        std::optional<std::int64_t> vortragGruppe;
+        std::string vortragName = "Vortrag";  // KONTO requires a name even without a group
+        chart.setIndexName("iAbschlußposten");
+        if (chart.locate("Abschlußposten", num(kVortragPosten))) {
+            vortragGruppe = chart.field("Kgr").asInteger();
+            vortragName = chart.field("Bezeichnung").asString();
+        }
+
+        for (std::int64_t knr : kVortragKonten) {
+            if (accountOfYear(m_db, jahr, knr)) continue;
+            KontoDaten k;
+            k.KNr = knr;
+            k.Jahr = jahr;
+            k.Kontengruppe = vortragGruppe;
+            k.Bezeichnung = vortragName;
+            k.Steuerschluessel = "0";
+            k.SaldoText = "Soll";
+            if (m_tf.Konto_anlegen(k).Fehler) {
+                rollback();
+                scheitern("Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.", false);
+                return true;
+            }
+        }
+        m_db.commit();
+
+        ds::Table accounts(m_db, "KONTO");
+        accounts.setIndexName("iJahrKNr");
+        accounts.open();
+        accounts.setRange({num(jahr - 1)}, {num(jahr)});
+        for (accounts.first(); !accounts.eof(); accounts.next()) {
+            if (accounts.field("Jahr").asInteger() == jahr) {
+                present.insert(accounts.field("KNr").asInteger());
+                continue;
+            }
+            Source s;
+            s.knr = accounts.field("KNr").asInteger();
+            s.group = optionalInt(accounts, "Kontengruppe");
+            s.bezeichnung = accounts.field("Bezeichnung").asString();
+            s.steuerschluessel = accounts.field("Steuerschluessel").asString();
+            s.automatisch = accounts.field("Automatisch").asBool();
+            sources.push_back(std::move(s));
+        }
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Konten für " + text(jahr) + " nicht übernommen.", false, &e, "KONTO");
+        return true;
+    }
+
+    const int n = static_cast<int>(sources.size());
+    Stepper progress(m_progress, kKontenCaption, "Konten", n, tenthOf(n));
+    for (const Source& s : sources) {
+        // Konto_kopieren: accounts of billing groups come with the invoice items instead.
+        auto g = s.group ? groups.find(*s.group) : groups.end();
+        const bool billing = g != groups.end() && g->second.usage == "j";
+        if (!present.count(s.knr) && !billing) {
+            KontoDaten k;
+            k.KNr = s.knr;
+            k.Jahr = jahr;
+            k.Kontengruppe = s.group;
+            k.Bezeichnung = s.bezeichnung;
+            k.Steuerschluessel = s.steuerschluessel;
+            k.Automatisch = s.automatisch;
+            k.Abgeschlossen = false;
+            const bool debitSide = g != groups.end() && (g->second.status == "va" || g->second.status == "ea");
+            k.SaldoText = debitSide ? "Soll" : "Haben";
+            try {
+                m_db.startTransaction();
+                if (m_tf.Konto_anlegen(k).Fehler) {
+                    rollback();
+                    scheitern("Konto " + text(s.knr) + " nicht übernommen.", false);
+                    return true;
+                }
+                m_db.commit();
+                present.insert(s.knr);
+            } catch (const std::exception& e) {
+                rollback();
+                scheitern("Konto " + text(s.knr) + " nicht übernommen.", false, &e, "KONTO");
+                return true;
+            }
+        }
+        progress.item();
+    }
+    progress.done();
+    return false;
+}
+
+// --------------------------------------------------------------------- invoice items, texts
+
+bool TFWechsel::RechnungspostenFuellen(int jahr)
+{
+    std::vector<std::string> kinds;
+    try {
+        m_db.commitIfOpen();
+        ds::Table t(m_db, "RECHNUNGSSTEUERUNG");
+        t.open();
+        for (t.first(); !t.eof(); t.next()) kinds.push_back(t.field("Kennzeichen").asString());
+    } catch (const std::exception& e) {
+        scheitern("Rechnungssteuerung nicht lesbar.", false, &e, "RECHNUNGSSTEUERUNG");
+        return true;
+    }
+
+    bool failed = false;
+    Stepper progress(m_progress, kRechnungsdatenCaption, "Rechnungsposten", static_cast<int>(kinds.size()), 1);
+    for (const std::string& kz : kinds) {
+        // RPEintrag, one transaction per item; a failure does not stop the other rows.
+        try {
+            m_db.startTransaction();
+            const RPResult r = RPEintragErgebnis(m_tf, kz, jahr);
+            std::string message;
+            switch (r.outcome) {
+            case RPOutcome::Created:
+            case RPOutcome::Skipped:
+            case RPOutcome::Exists: break;
+            case RPOutcome::IncomeAccountMissing: message = "Einnahmenkonto nicht gefunden " + text(r.number); break;
+            case RPOutcome::ExpenseAccountMissing: message = "Ausgabenkonto nicht gefunden " + text(r.number); break;
+            case RPOutcome::IncomeAccountFailed: message = "Fehler beim Anlegen Einnahmenkonto " + text(r.number); break;
+            case RPOutcome::ExpenseAccountFailed: message = "Fehler beim Anlegen Ausgabenkonto " + text(r.number); break;
+            case RPOutcome::ItemFailed:
+            case RPOutcome::TemplateMissing: message = "Fehler beim Anlegen Rechnungsposten " + text(r.number); break;
+            }
+            if (message.empty()) {
+                m_db.commit();
+            } else {
+                rollback();
+                scheitern(message, true);
+                failed = true;
+            }
+        } catch (const std::exception& e) {
+            rollback();
+            scheitern("Fehler beim Anlegen Rechnungsposten " + kz, true, &e, "RECHNUNGSPOSTEN");
+            failed = true;
+        }
+        progress.item();
+    }
+    progress.done();
+    return failed;
+}
+
+bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
+{
+    static const char* const kBlocks[][2] = {
+        {"a", "Anlagen"}, {"l", "Lastschrift"}, {"u", "Überweisung"}, {"z", "Unterzeichner"}};
+    Stepper progress(m_progress, kRechnungsdatenCaption, "Rechnungstexte", 4, 1);
+
+    try {
+        m_db.commitIfOpen();
+        m_db.startTransaction();
+        if (m_db.queryInt("SELECT count(*) FROM RECHNUNGSTEXT WHERE Jahr = ?", {num(jahr)}) == 0) {
+            ds::Table t(m_db, "RECHNUNGSTEXT");
+            t.open();
+            for (const auto& block : kBlocks) {
+                t.insert();
+                t.field("Jahr").setInteger(jahr);
+                t.field("Kennzeichen").setString(block[0]);
+                t.field("Bezeichnung").setString(block[1]);
+                t.post();
+            }
+        }
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Fehler beim Initialisieren der Rechnungstexte ", true, &e, "RECHNUNGSTEXT");
+        return true;
+    }
+
+    try {
+        struct Block {
+            std::string kz;
+            std::vector<std::string> lines;
+        };
+        std::vector<Block> blocks;
+        {
+            ds::Table src(m_db, "RECHNUNGSTEXT");
+            src.setFilter(yearFilter(vonJahr));
+            src.setFiltered(true);
+            src.open();
+            for (src.first(); !src.eof(); src.next()) {
+                Block b{src.field("Kennzeichen").asString(), {}};
+                for (int i = 1; i <= 10; ++i) b.lines.push_back(src.field("Zeile" + std::to_string(i)).asString());
+                blocks.push_back(std::move(b));
+            }
+        }
+        ds::Table dst(m_db, "RECHNUNGSTEXT");
+        dst.open();
+        for (const Block& b : blocks) {
+            if (!dst.locate("Jahr;Kennzeichen", {num(jahr), Value{b.kz}})) continue;
+            dst.edit();
+            for (int i = 1; i <= 10; ++i) dst.field("Zeile" + std::to_string(i)).setString(b.lines[i - 1]);
+            dst.post();
+            progress.item();
+        }
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Fehler beim Kopieren der Rechnungstexte ", true, &e, "RECHNUNGSTEXT");
+        return true;
+    }
+    progress.done();
+    return false;
+}
+
+// --------------------------------------------------------------- levies and insurances
+
+bool TFWechsel::UmlagenDef_uebernehmen(int jahr, int vonJahr)
+{
+    return definitionenUebernehmen(Art::Umlage, jahr, vonJahr);
+}
+
+bool TFWechsel::VersicherungenDef_uebernehmen(int jahr, int vonJahr)
+{
+    return definitionenUebernehmen(Art::Versicherung, jahr, vonJahr);
+}
+
+bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
+{
+    const SlotKind& kind = kindOf(art == Art::Versicherung);
+    std::vector<DefRow> defs;
+    try {
+        m_db.commitIfOpen();
+        defs = definitionsOfYear(m_db, kind, vonJahr);
+    } catch (const std::exception& e) {
+        scheitern(std::string(kind.plural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e, kind.table);
+        return true;
+    }
+
+    Stepper progress(m_progress, kind.caption, "Definition", static_cast<int>(defs.size()), 1);
+    const std::string none = std::string("; keine ") + kind.plural + " für " + text(jahr) + " angelegt.";
+    try {
+        m_db.startTransaction();
+    } catch (const std::exception& e) {
+        scheitern(std::string(kind.plural) + " nicht übernommen" + none, false, &e, kind.table);
+        return true;
+    }
+    // All definitions in one transaction: a failure leaves none of them half created in jahr.
+    for (const DefRow& def : defs) {
+        const std::string what = std::string(kind.name) + " " + text(def.nummer) + " '" + def.bezeichnung + "'";
+        try {
+            if (!definitionKopieren(m_tf, kind, def, jahr)) {
+                rollback();
+                scheitern(what + " nicht übernommen" + none, false);
+                return true;
+            }
+        } catch (const std::exception& e) {
+            rollback();
+            scheitern(what + " nicht übernommen" + none, false, &e, kind.table);
+            return true;
+        }
+        progress.item();
+    }
+    try {
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern(std::string(kind.plural) + " nicht übernommen" + none, false, &e, kind.table);
+        return true;
+    }
+    progress.done();
+    return false;
+}
+
+bool TFWechsel::UmlagenZuordnung_uebernehmen(int jahr, int vonJahr)
+{
+    return zuordnungenUebernehmen(Art::Umlage, jahr, vonJahr);
+}
+
+bool TFWechsel::VersicherungenZuordnung_uebernehmen(int jahr, int vonJahr)
+{
+    return zuordnungenUebernehmen(Art::Versicherung, jahr, vonJahr);
+}
+
+bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
+{
+    const SlotKind& kind = kindOf(art == Art::Versicherung);
+    struct Assignment {
+        std::int64_t mnr = 0, key = 0, staffelNr = 0;
+        ds::Money betrag;
+    };
+    std::map<std::int64_t, std::int64_t> slotOfOld;                         // old key -> slot
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> newOf;   // slot -> new key, Nummer
+    std::map<std::int64_t, std::int64_t> snrOfOldRate;                      // old ENr -> SNr
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> newRate;  // new key, SNr -> ENr
+    std::set<std::pair<std::int64_t, std::int64_t>> present;                // MNr, new key
+    std::vector<Assignment> old;
+
+    try {
+        m_db.commitIfOpen();
+        for (const DefRow& d : definitionsOfYear(m_db, kind, vonJahr)) slotOfOld[d.key] = d.slot;
+        for (const DefRow& d : definitionsOfYear(m_db, kind, jahr)) newOf[d.slot] = {d.key, d.nummer};
+        if (kind.insurance) {
+            std::set<std::int64_t> newKeys;
+            for (const auto& entry : newOf) newKeys.insert(entry.second.first);
+            ds::Table rates(m_db, "STAFFELBEITRAG");
+            rates.open();
+            for (rates.first(); !rates.eof(); rates.next()) {
+                const std::int64_t vnr = rates.field("VNr").asInteger();
+                const std::int64_t snr = rates.field("SNr").asInteger();
+                const std::int64_t enr = rates.field("ENr").asInteger();
+                if (slotOfOld.count(vnr)) snrOfOldRate[enr] = snr;
+                if (newKeys.count(vnr)) newRate.emplace(std::make_pair(vnr, snr), enr);
+            }
+        }
+
+        ds::Table t(m_db, kind.assignments);
+        t.setFilter(yearFilter(vonJahr) + " or " + yearFilter(jahr));
+        t.setFiltered(true);
+        t.open();
+        for (t.first(); !t.eof(); t.next()) {
+            const std::int64_t mnr = t.field("MNr").asInteger();
+            const std::int64_t key = t.field(kind.key).asInteger();
+            if (t.field("Jahr").asInteger() == jahr) {
+                present.insert({mnr, key});
+                continue;
+            }
+            Assignment a{mnr, key, 0, {}};
+            if (kind.insurance) {
+                a.staffelNr = t.field("StaffelNr").asInteger();
+                a.betrag = t.field("Betrag").asMoney();
+            }
+            old.push_back(a);
+        }
+    } catch (const std::exception& e) {
+        scheitern(std::string(kind.assignPlural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e,
+                  kind.assignments);
+        return true;
+    }
+
+    const int n = static_cast<int>(old.size());
+    Stepper progress(m_progress, kind.caption, "Zuordnungen", n, tenthOf(n));
+    int withoutTarget = 0;
+    ds::Table ins(m_db, kind.assignments);
+    for (const Assignment& a : old) {
+        progress.item();
+        auto slot = slotOfOld.find(a.key);
+        auto target = slot == slotOfOld.end() ? newOf.end() : newOf.find(slot->second);
+        if (target == newOf.end()) {
+            ++withoutTarget;  // the definition is not in jahr (its copy failed or it was dropped)
+            continue;
+        }
+        const std::int64_t newKey = target->second.first;
+        const std::int64_t nummer = target->second.second;
+        if (!present.insert({a.mnr, newKey}).second) continue;
+
+        try {
+            m_db.startTransaction();
+            if (!ins.isOpen()) ins.open();
+            ins.insert();
+            ins.field("MNr").setInteger(a.mnr);
+            ins.field(kind.key).setInteger(newKey);
+            ins.field("Jahr").setInteger(jahr);
+            ins.field("RNr").setInteger(nummer);
+            if (kind.insurance) {
+                // The member keeps the rate at the same position of the insurance's graduation.
+                std::int64_t staffelNr = 0;
+                if (a.staffelNr != 0) {
+                    auto snr = snrOfOldRate.find(a.staffelNr);
+                    if (snr != snrOfOldRate.end()) {
+                        auto rate = newRate.find({newKey, snr->second});
+                        if (rate != newRate.end()) staffelNr = rate->second;
+                    }
+                }
+                ins.field("StaffelNr").setInteger(staffelNr);
+                ins.field("Betrag").setMoney(a.betrag);
+            }
+            ins.post();
+            m_db.commit();
+        } catch (const std::exception& e) {
+            if (ins.state() == ds::TableState::Insert) ins.cancel();
+            rollback();
+            scheitern(std::string(kind.name) + " für Mitglied " + text(a.mnr) + " nicht zugeordnet.", false, &e,
+                      kind.assignments);
+            return true;
+        }
+    }
+    progress.done();
+    if (withoutTarget > 0)
+        protokoll("W: " + text(withoutTarget) + " " + kind.assignPlural + " von " + text(vonJahr) + " ohne " +
+                  kind.name + " in " + text(jahr) + " nicht übernommen.");
+    return false;
+}
+
+// ------------------------------------------------------------------- periods and status
+
+bool TFWechsel::AbrechnungszeitraeumeFuellen(int jahr)
+{
+    if (zeitraumFuellen("WZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Wasser).", jahr)) return true;
+    return zeitraumFuellen("SZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Strom).", jahr);
+}
+
+bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr)
+{
+    try {
+        m_db.commitIfOpen();
+        // Normally the period of jahr - 1; after a catch-up the latest one before jahr, moved on
+        // by the years between. Without any period nothing is written: the consumption windows
+        // create the period of their year when they first need it.
+        const auto rows = m_db.queryRows(std::string("SELECT AbrJahr, Zaehler1, Zaehler2 FROM ") + table +
+                                             " WHERE AbrJahr < ? ORDER BY AbrJahr DESC LIMIT 1",
+                                         {num(jahr)});
+        if (rows.empty()) return false;
+        auto asInt = [](const Value& v) -> std::optional<std::int64_t> {
+            if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+            return std::nullopt;
+        };
+        const std::int64_t shift = jahr - asInt(rows[0][0]).value_or(jahr - 1);
+        const auto z1 = asInt(rows[0][1]);
+        const auto z2 = asInt(rows[0][2]);
+
+        m_db.startTransaction();
+        m_db.execute(std::string("DELETE FROM ") + table + " WHERE AbrJahr = ?", {num(jahr)});
+        ds::Table t(m_db, table);
+        t.open();
+        t.insert();
+        t.field("AbrJahr").setInteger(jahr);
+        if (z1) t.field("Zaehler1").setInteger(*z1 + shift);
+        if (z2) t.field("Zaehler2").setInteger(*z2 + shift);
+        t.post();
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern(message, true, &e, table);
+        return true;
+    }
+    return false;
+}
+
+bool TFWechsel::programmstatusSetzen(int jahr)
+{
+    try {
+        m_db.commitIfOpen();
+        m_db.startTransaction();
+        auto status = readProgramStatus(m_db);
+        if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
+        status->Jahresrechnung = jahr;
+        status->JErstellung = jahr - 1;
+        writeProgramStatus(m_db, *status);
+        m_db.commit();
+    } catch (const std::exception& e) {
+        rollback();
+        scheitern("Programmstatus setzen ist fehlgeschlagen!", true, &e, "PROGRAMMSTATUS");
+        return true;
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------------------- reporting
+
+void TFWechsel::ankuendigen(const std::string& caption, const std::string& text)
+{
+    m_progress.StartProgress(caption, text, 0, 1, 0);
+    m_progress.HideProgressBar();
+}
+
+void TFWechsel::scheitern(const std::string& text, bool showBox, const std::exception* cause,
+                          const std::string& table)
+{
+    m_fehler = true;
+    if (showBox) m_dialogs.error(text);
+    protokoll("F: " + text);
+    if (!cause) return;
+    if (const auto* engine = dynamic_cast<const ds::DbError*>(cause)) {
+        // The table the engine names is more precise than the step's own.
+        const std::string& where = engine->table().empty() ? table : engine->table();
+        if (engine->entries().empty()) {
+            protokoll("BDEFehler: " + where + " " + engine->what());
+            return;
+        }
+        try {
+            ds::BDE_Fehler_schreiben(m_db, *engine, where);
+        } catch (const std::exception&) {
+        }
+        return;
+    }
+    protokoll(std::string("  ") + cause->what());
+}
+
+void TFWechsel::protokoll(const std::string& line)
+{
+    try {
+        ds::appendProtocolLine(m_db, line);
+    } catch (const std::exception&) {
+        // the protocol never stops a run
+    }
+}
+
+void TFWechsel::rollback()
+{
+    try {
+        m_db.rollback();
+    } catch (const std::exception&) {
+        // nothing more to do here; the caller rolls back what is still open
+    }
+}
+
+}  // namespace lumo::frame

@@ -1,0 +1,45 @@
+#include "masterdata/garden_key.h"
+
+#include "datastore/table.h"
+
+#include <QString>
+
+namespace lumo::masterdata {
+
+GardenKey deriveGardenKey(const std::string& input)
+{
+    // Work on characters, not bytes: "12ä" must keep its whole last letter.
+    QString s = QString::fromStdString(input).trimmed();
+    GardenKey out;
+    if (s.isEmpty()) return out;
+
+    auto isLetter = [](QChar c) { return c.unicode() >= u'A'; };
+    if (isLetter(s.back())) {
+        qsizetype start = s.size() - 1;
+        while (start > 0 && isLetter(s[start - 1])) --start;
+        s.truncate(start + 1);
+    }
+    out.designation = s.toStdString();
+    // A designation without letter ends in a blank before it is padded, so that "12" sorts
+    // before "12a"; that blank is not part of the stored key.
+    QString padded = isLetter(s.back()) ? s : s + u' ';
+    if (padded.size() < kGardenKeyLength) padded.prepend(QString(kGardenKeyLength - padded.size(), u'0'));
+    while (padded.endsWith(u' ')) padded.chop(1);
+    if (padded.size() > kGardenKeyLength) return out;
+    out.key = padded.toStdString();
+    out.valid = true;
+    return out;
+}
+
+bool findGarden(ds::Table& gardens, const std::string& key)
+{
+    if (key.empty()) return false;
+    std::string bare = key;
+    while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+    if (bare.empty() || QString::fromStdString(bare).size() > kGardenKeyLength) return false;
+    if (gardens.locate("GNr", ds::Value{bare})) return true;
+    if (QString::fromStdString(bare).size() < kGardenKeyLength) return gardens.locate("GNr", ds::Value{bare + " "});
+    return false;
+}
+
+}  // namespace lumo::masterdata

@@ -1,0 +1,41 @@
+#pragma once
+// The key of a garden, derived from the number the user types, so that keys sort in number
+// order ("9" before "12", "12" before "12a").
+//
+//   1. Blanks around the input are removed.
+//   2. If the input ends in a letter (a character whose code is at least that of "A"), a run
+//      of such trailing characters is cut to its first one ("12ab" -> "12a").
+//   3. The designation is what remains. For the key, a designation that does not end in a
+//      letter gets a blank, so that "12" sorts before "12a"; the result is left-padded with
+//      "0" to 10 characters.
+//
+// "12" -> "000000012", "12a" and "12ab" -> "000000012a", "12A" -> "000000012A".
+//
+// The stored key carries no trailing blank: a digit-only designation gives a nine-character
+// key. Older data may hold the same key with a blank in the tenth place; findGarden() accepts
+// both spellings, so both windows that derive keys (gardens and members) meet the same rows.
+
+#include <optional>
+#include <string>
+
+namespace lumo::ds {
+class Table;
+}
+
+namespace lumo::masterdata {
+
+inline constexpr int kGardenKeyLength = 10;
+
+struct GardenKey {
+    std::string designation;  // GBez, e.g. "12a"
+    std::string key;          // GNr, e.g. "000000012a"; empty for empty input
+    bool valid = false;       // false: empty input, or a designation longer than the key
+};
+
+GardenKey deriveGardenKey(const std::string& input);
+
+// Positions gardens (a cursor on GARTEN) on the garden with this key, in either spelling
+// (with or without the blank in the tenth place). False and unmoved when there is none.
+bool findGarden(ds::Table& gardens, const std::string& key);
+
+}  // namespace lumo::masterdata

@@ -1,0 +1,93 @@
+// The window layer: preview window settings, printer dialog cancel, printing.
+#include "helpers.h"
+#include "table_fixture.h"
+
+#include "printing/protocol_report.h"
+#include "printing/ui/report_preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+using namespace lumo::print;
+using namespace lumo::print::test;
+
+TEST(Preview, ProtocolPreviewWindow)
+{
+    Installation inst;
+    inst.writeProtocol(200);
+    ProtocolReport protocol(inst.folder(), *inst.db);
+    ui::PreviewOptions o;
+    o.title = QStringLiteral("Vorschau Protokoll");
+    auto dlg = ui::createPreview(protocol.job(), QString(), o);
+    dlg->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Vorschau Protokoll"));
+    EXPECT_EQ(dlg->size(), QSize(800, 800));
+    auto* w = dlg->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(w->zoomFactor(), 1.0);
+    EXPECT_GE(w->pageCount(), 4);
+    dlg->close();
+}
+
+TEST(Preview, PrintCancelledPrintsNothing)
+{
+    Installation inst;
+    inst.writeProtocol(10);
+    int asked = 0;
+    const ReportResult r = ui::printProtocol(inst.folder(), *inst.db, nullptr, [&](QPrinter&, QWidget*) {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(r.pages, 0);
+}
+
+TEST(Preview, PrintGoesToTheChosenPrinter)
+{
+    Installation inst;
+    inst.writeProtocol(120);
+    const QString out = QDir(inst.folder()).filePath(QStringLiteral("drucker.pdf"));
+    const ReportResult r = ui::printProtocol(inst.folder(), *inst.db, nullptr, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_GE(r.pages, 2);
+    const QString text = pdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("Protokollzeile 120")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von %1").arg(r.pages)));
+}
+
+TEST(Preview, ErrorsComeBackAsMessagesBeforeAnyWindow)
+{
+    Installation inst;
+    QFile::remove(QDir(inst.folder()).filePath(QStringLiteral("Reports/RvP_Protokoll.rav")));
+    int asked = 0;
+    const ReportResult p = ui::printProtocol(inst.folder(), *inst.db, nullptr, [&](QPrinter&, QWidget*) { ++asked; return true; });
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(p.message.contains(QStringLiteral("wurde nicht gefunden"))) << p.message.toStdString();
+    const ReportResult v = ui::previewProtocol(inst.folder(), *inst.db);
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.message, p.message);
+}
+
+TEST(Preview, OffersPdfSaving)
+{
+    Installation inst;
+    inst.writeProtocol(3);
+    ProtocolReport protocol(inst.folder(), *inst.db);
+    auto dlg = ui::createPreview(protocol.job(), QString(), ui::PreviewOptions{});
+    EXPECT_NE(dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern")), nullptr);
+}
