@@ -83,7 +83,8 @@ TFMain::~TFMain()
 
 QMenu* TFMain::addTop(const char* name, const char* caption)
 {
-    QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+    // The first letter is the Alt shortcut, so the menu works from the keyboard.
+    QMenu* m = menuBar()->addMenu(QStringLiteral("&") + QString::fromUtf8(caption));
     m->setObjectName(QString::fromUtf8(name));
     m->menuAction()->setObjectName(QString::fromUtf8(name));
     return m;
@@ -176,7 +177,7 @@ void TFMain::buildMenu()
     db->addSeparator();
     addItem(db, "Verzeichnisse1", "Verzeichnisse");
 
-    QAction* info = menuBar()->addAction(QStringLiteral("Info"));
+    QAction* info = menuBar()->addAction(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     connect(info, &QAction::triggered, this, [this] { runItem("Info1"); });
 }

@@ -110,7 +110,7 @@ std::string pathOf(QMenuBar* bar, QAction* target)
 {
     std::function<std::string(QMenu*, const std::string&)> find = [&](QMenu* m, const std::string& prefix) {
         for (QAction* a : m->actions()) {
-            const std::string here = prefix + " > " + a->text().toStdString();
+            const std::string here = prefix + " > " + a->text().remove('&').toStdString();
             if (a == target) return here;
             if (a->menu()) {
                 std::string sub = find(a->menu(), here);
@@ -120,9 +120,9 @@ std::string pathOf(QMenuBar* bar, QAction* target)
         return std::string();
     };
     for (QAction* a : bar->actions()) {
-        if (a == target) return a->text().toStdString();
+        if (a == target) return a->text().remove('&').toStdString();
         if (a->menu()) {
-            std::string p = find(a->menu(), a->text().toStdString());
+            std::string p = find(a->menu(), a->text().remove('&').toStdString());
             if (!p.empty()) return p;
         }
     }
@@ -157,14 +157,14 @@ TEST(MainWindow, MenuNamesCaptionsAndUnbuiltEntries)
                                                                     {"Datenbank1", "Datenbank"}};
     for (const auto& [name, caption] : tops) {
         ASSERT_NE(w->topMenu(name), nullptr) << name;
-        EXPECT_EQ(w->topMenu(name)->title().toStdString(), caption);
+        EXPECT_EQ(w->topMenu(name)->title().remove('&').toStdString(), caption);  // '&' marks the Alt key
     }
     const std::set<std::string> wired = {"Info1", "Programmbeenden1", "Verzeichnisse1"};
     for (const auto& e : kEntries) {
         SCOPED_TRACE(e.name);
         QAction* a = w->item(e.name);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text().toStdString(), e.caption);
+        EXPECT_EQ(a->text().remove('&').toStdString(), e.caption);
         EXPECT_EQ(a->isEnabled(), wired.count(e.name) > 0);
     }
     EXPECT_EQ(pathOf(w->menuBar(), w->item("Einzelansicht1")), "Abrechnung > Jahresrechnung > Vorschau");
