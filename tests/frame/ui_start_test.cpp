@@ -180,6 +180,17 @@ TEST(StartSequence, NewDataFolderIsInitialisedForTheConfirmedYear)
     EXPECT_EQ(s.value("SELECT count(*) FROM VEREIN"), 1);
 }
 
+TEST(StartSequence, ProtocolFolderThatCannotBeCreatedWarnsAndTheStartGoesOn)
+{
+    Start s;
+    initialisedFor(s, 2024);
+    // A file where the folder should be: the folder cannot be created (also as root).
+    fs::remove_all(s.inst / "Protokoll");
+    std::ofstream(s.inst / "Protokoll") << "kein Ordner";
+    EXPECT_EQ(s.run().outcome, StartOutcome::Normal) << s.dialogs.transcript();
+    EXPECT_TRUE(s.said("Fehler beim Anlegen des Protokollverzeichnisses:Protokoll")) << s.dialogs.transcript();
+}
+
 TEST(StartSequence, YearChangeMovesTheStatusAndAsksAgainWhenDeclined)
 {
     Start s;
