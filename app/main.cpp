@@ -1,6 +1,7 @@
 // lumo: the program. Command line:
 //   --installation DIR        work on the installation in DIR instead of the documents folder
 //   --init-installation DIR   lay out a complete installation in DIR and exit
+#include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
@@ -10,6 +11,7 @@
 #include "frame/ui/tf_main.h"
 #include "frame/ui/translations.h"
 #include "frame/protocol.h"
+#include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 #include "printing/ui/report_preview.h"
 
 #include <QApplication>
@@ -35,10 +37,6 @@ void layOut(const fs::path& dir)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
-    lumo::frame::ui::installGermanTranslations(app);
-
     QCommandLineParser parser;
     QCommandLineOption installationOpt(QStringLiteral("installation"), QStringLiteral("Installationsverzeichnis"),
                                        QStringLiteral("DIR"));
@@ -47,9 +45,14 @@ int main(int argc, char** argv)
     parser.addOption(installationOpt);
     parser.addOption(initOpt);
     parser.addHelpOption();
-    parser.process(app);
 
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+
+    // Laying out an installation is an installer's job: it needs no screen.
     if (parser.isSet(initOpt)) {
+        QCoreApplication core(argc, argv);
         try {
             fs::path dir = parser.value(initOpt).toStdString();
             layOut(dir);
@@ -60,6 +63,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
+    lumo::frame::ui::installGermanTranslations(app);
+    parser.process(app);
 
     fs::path dir = parser.isSet(installationOpt) ? fs::path(parser.value(installationOpt).toStdString())
                                                  : lumo::ds::defaultInstallationFolder();
@@ -89,8 +97,17 @@ int main(int argc, char** argv)
         [=](lumo::ds::Database& db) { reportFailure(lumo::print::ui::printProtocol(installation, db, QApplication::activeWindow())); },
     });
 
+    // The shared print modules; each opens its tables on the connection of the window using it.
+    lumo::app::PrintModules printModules(installation);
+
     // Subsystems register the windows of their menu entries here as they are built.
     lumo::frame::ui::MenuRegistry registry;
+    registry.provide("Mitglieder1", [&printModules](lumo::frame::ui::MenuContext& c) {
+        lumo::masterdata::ui::TFStammMitgliedPflegen w(*c.db, c.dialogs, c.parent);
+        w.setMemberSheetPreview(printModules.memberSheetPreview(*c.db, c.dialogs, &w));
+        if (!w.prepare()) return false;
+        return w.exec() == QDialog::Accepted;
+    });
 
     lumo::frame::ui::MainOptions options;
     options.installation = dir;

@@ -10,8 +10,13 @@ tmp=$(mktemp -d)
 build-bench/bench/datastore_bench --markdown="$tmp/datastore.md"
 for extra in build-bench/bench/*_bench; do
   name=$(basename "$extra")
-  [ "$name" = datastore_bench ] && continue
-  "$extra" --markdown="$tmp/${name%_bench}.md" || true
+  case "$name" in
+    datastore_bench) ;;
+    report_bench)
+      # Time ratio and peak memory at 100 and 1000 pages, measured in child processes.
+      { echo '```'; QT_QPA_PLATFORM=offscreen "$extra" --summary; echo '```'; } > "$tmp/report.md" ;;
+    *) "$extra" --markdown="$tmp/${name%_bench}.md" ;;
+  esac
 done
 {
   echo "# Performance"

@@ -538,6 +538,55 @@ bool Table::gotoRowId(std::int64_t rowid)
     return true;
 }
 
+std::int64_t Table::position()
+{
+    requireOpen();
+    if (!m_hasRecord) return -1;
+    auto key = currentKey();
+    std::vector<std::string> cols;
+    for (const auto& f : m_order) cols.push_back(quoteIdent(f));
+    cols.push_back("rowid");
+    auto count = [&](const std::string& cond, std::vector<Value> condParams) {
+        std::vector<Value> params;
+        std::string sql = "SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) + " AND " + cond;
+        params.insert(params.end(), condParams.begin(), condParams.end());
+        sqlite3_stmt* st = statement(sql, params);
+        stepRow(st);
+        std::int64_t n = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+        return n;
+    };
+    // Split on the leading field so that each count is a range of the index, not a scan.
+    const std::string& c1 = cols[0];
+    std::vector<std::string> restCols(cols.begin() + 1, cols.end());
+    std::vector<Value> restKey(key.begin() + 1, key.end());
+    std::vector<Value> restParams;
+    std::string rest = restCols.empty() ? "0" : keyCondition(restCols, restKey, true, false, restParams);
+    if (isNull(key[0])) {
+        return count(c1 + " IS NULL AND " + rest, restParams);
+    }
+    std::vector<Value> p = {key[0]};
+    p.insert(p.end(), restParams.begin(), restParams.end());
+    return count(c1 + " IS NULL", {}) + count(c1 + " < ?", {key[0]}) + count(c1 + " = ? AND " + rest, p);
+}
+
+void Table::readWindow(std::int64_t offset, int limit,
+                       const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow)
+{
+    requireOpen();
+    std::vector<Value> params;
+    std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) +
+                      " ORDER BY " + orderBy(false) + " LIMIT ? OFFSET ?";
+    params.push_back(Value{static_cast<std::int64_t>(limit)});
+    params.push_back(Value{offset});
+    sqlite3_stmt* st = statement(sql, params);
+    std::vector<Value> values(m_def->fields.size());
+    while (stepRow(st)) {
+        for (size_t i = 0; i < values.size(); ++i) values[i] = columnValue(st, static_cast<int>(i) + 1);
+        onRow(sqlite3_column_int64(st, 0), values);
+    }
+}
+
 bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
 {
     checkBrowse();

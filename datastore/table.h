@@ -41,6 +41,7 @@
 #include "datastore/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -135,6 +136,14 @@ public:
     bool hasRecord() const { return m_hasRecord; }
     std::int64_t rowId() const { return m_rowid; }
     bool gotoRowId(std::int64_t rowid);   // positions on that row when it is in the view
+
+    // 0-based position of the current record in the view (the number of view records before
+    // it), -1 without a record. Counted through the index; the cursor does not move.
+    std::int64_t position();
+    // Reads up to limit records of the view from the 0-based offset on, in view order, without
+    // moving the cursor or touching a pending edit. Grids read their visible rows this way.
+    void readWindow(std::int64_t offset, int limit,
+                    const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow);
 
     bool locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt = {});
     bool locate(const std::string& field, const Value& value, LocateOptions opt = {}) {

@@ -48,6 +48,14 @@ int completeTwoDigitYear(int yy)
     return yy >= 90 ? 1900 + yy : 2000 + yy;
 }
 
+int yearInCenturyWindow(int yy, int currentYear)
+{
+    int year = currentYear / 100 * 100 + yy;
+    if (year > currentYear + 49) year -= 100;
+    else if (year < currentYear - 50) year += 100;
+    return year;
+}
+
 std::optional<DateParts> parseDateText(const std::string& text)
 {
     const std::vector<std::string> parts = split(trimmed(text), '.');
@@ -62,7 +70,7 @@ std::optional<DateParts> parseDateText(const std::string& text)
     if (parts.size() == 2) {
         d.year = QDate::currentDate().year();  // "day.month" means this year
     } else if (parts[2].size() == 2) {
-        d.year = completeTwoDigitYear(std::stoi(parts[2]));
+        d.year = yearInCenturyWindow(std::stoi(parts[2]), QDate::currentDate().year());
     } else if (parts[2].size() == 4) {
         d.year = std::stoi(parts[2]);
     } else {

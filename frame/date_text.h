@@ -27,6 +27,10 @@ std::optional<DateParts> parseDateText(const std::string& text);
 std::string formatDate(const DateParts& d);
 // 90..99 -> 1990..1999, 0..89 -> 2000..2089.
 int completeTwoDigitYear(int yy);
+// A typed two-digit year is read as the year within 50 years before and 49 after the
+// current one ("85" in 2026 is 1985, "12" is 2012): a birth date typed as "010285" must not
+// land in the future.
+int yearInCenturyWindow(int yy, int currentYear);
 
 // Checks and normalises a date field's text in place (a field is left):
 //   empty (or blank) text: valid, becomes "";

@@ -1,6 +1,7 @@
 #include "printing/list_standard_druck.h"
 
 #include "datastore/table.h"
+#include "printing/table_source.h"
 
 namespace lumo::print {
 
@@ -200,5 +201,50 @@ ReportResult TFListStandardDruck::runReport(Destination destination, const ListR
     }
     return m_procedure.run(report.name);
 }
+
+// ------------------------------------------------------------------ catalogue
+
+namespace {
+
+// A data connection that owns its table handle.
+struct OwnedTable {
+    std::unique_ptr<Table> handle;
+};
+class OwnedTableSource : private OwnedTable, public TableSource {
+public:
+    OwnedTableSource(ds::Database& db, const char* table)
+        : OwnedTable{std::make_unique<Table>(db, table)}, TableSource(*handle)
+    {
+    }
+};
+
+void bindSheetTables(TFListStandardDruck& m)
+{
+    ReportJob& job = m.procedure().job();
+    ds::Database& db = m.table(ListTable::Person).database();
+    for (const auto& [table, connection] : kSheetTables) {
+        const QString name = QString::fromLatin1(connection);
+        auto* source = dynamic_cast<TableSource*>(job.connection(name));
+        if (!source) {
+            auto owned = std::make_unique<OwnedTableSource>(db, table);
+            source = owned.get();
+            job.adoptConnection(name, std::move(owned));
+        }
+        // Re-read at every run, as ResetTables does for the module's own tables.
+        source->table().close();
+        source->table().open();
+    }
+}
+
+}  // namespace
+
+ListReport memberSheetReport()
+{
+    return {QStringLiteral("RepStammblatt"), QString(), true, bindSheetTables};
+}
+
+ReportResult TFListStandardDruck::Stammblatt_Vorschau() { return runReport(Destination::Preview, memberSheetReport()); }
+
+ReportResult TFListStandardDruck::Stammblatt_Drucken() { return runReport(Destination::Printer, memberSheetReport()); }
 
 }  // namespace lumo::print

@@ -31,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace lumo::ds {
 class Database;
@@ -67,6 +68,14 @@ struct ListTableInfo {
 // All 29, in ListTable order. The connection names are spelled as the layouts use them.
 const std::array<ListTableInfo, kListTableCount>& listTables();
 
+// Connections that only the data sheet reads: the special functions of a person are held in
+// tables that are not among the module's 29. Bound at the sheet's first run and re-opened at
+// every run of the sheet, so it reads the current contents.
+inline constexpr std::array<std::pair<const char*, const char*>, 2> kSheetTables{{
+    {"FUNKTIONSTRAEGER", "RvTC_Standard_Funktionstraeger"},
+    {"SONDERFUNKTION", "RvTC_Standard_Sonderfunktion"},
+}};
+
 class TFListStandardDruck;
 
 // One report of the catalogue of "RvP_Standard.rav".
@@ -78,6 +87,9 @@ struct ListReport {
     // ds::DbError.
     std::function<void(TFListStandardDruck&)> prepare;
 };
+
+// The data sheet "RepStammblatt": no heading; its own preparation binds kSheetTables.
+ListReport memberSheetReport();
 
 enum class ColumnKind { Insurance, Levy };
 
@@ -129,6 +141,14 @@ public:
 
     // A report run to the preview or the printer (steps above).
     ReportResult runReport(Destination destination, const ListReport& report);
+
+    // --- catalogue ---
+    // The data sheet "RepStammblatt" of every person with RNr > 0, one page each, without
+    // a heading (ListHeading is cleared). Besides the module's connections the sheet reads
+    // the person's special functions through RvTC_Standard_Funktionstraeger and
+    // RvTC_Standard_Sonderfunktion, which are bound for it (kSheetTables).
+    ReportResult Stammblatt_Vorschau();
+    ReportResult Stammblatt_Drucken();
 
 private:
     void prepareCommon(Destination destination);

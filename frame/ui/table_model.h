@@ -1,20 +1,21 @@
 #pragma once
 // TableModel: shows a lumo::ds::Table (a cursor) in a QTableView.
 //
-// Rows are read in batches as the view scrolls (canFetchMore/fetchMore), so a grid over
-// 100 000 persons shows its first rows after reading one batch. Each fetched row keeps its
-// rowid and its display values; the cursor itself is shared with the window, so every fetch
-// puts the cursor back on the record it stood on. While the window edits or inserts a record
-// the model fetches nothing (moving would post the pending record).
+// The model has as many rows as the cursor's view has records (one count query) and reads
+// only the pages of rows the view asks for (Table::readWindow), so a grid over 100 000
+// persons shows its first rows at once and jumps to any record without reading the rows
+// before it. Reading never moves the cursor, which is shared with the window; a pending
+// edit is not touched.
 //
-// After the window changed data it calls reload() (everything) or refreshCurrent() (the row
-// of the cursor's record). currentRow()/setCurrentRow() link the view's selection with the
-// cursor. Logical fields are shown as check boxes.
+// After the window changed data it calls reload() (count and rows again) or refreshCurrent()
+// (the row of the cursor's record). currentRow()/setCurrentRow() link the view's selection
+// with the cursor. Logical fields are shown as check boxes.
 
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,35 +40,35 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
     void reload();
     void refreshCurrent();
-    // Records of the whole view (a count query; nothing is fetched).
-    std::int64_t totalCount() const;
-    // The fetched row of the cursor's record, -1 when it is not fetched (yet).
+    // Records of the whole view.
+    std::int64_t totalCount() const { return m_count; }
+    // The row of the cursor's record (counted through the index), -1 without a record.
     int currentRow() const;
-    // Moves the cursor to the record of a fetched row; false when it is no longer in the view.
+    // Moves the cursor to the record of a row; false when it is no longer in the view.
     bool setCurrentRow(int row);
     std::int64_t rowIdAt(int row) const;
+    // Rows held in memory (tests: the view did not read the whole table).
+    int cachedRows() const;
 
-    static constexpr int kBatch = 256;
+    static constexpr int kPage = 128;
+    static constexpr size_t kMaxPages = 64;
 
 private:
     struct Row {
         std::int64_t rowid;
         std::vector<QVariant> values;
     };
-    Row readCurrent() const;
+    const Row* rowAt(int row) const;
 
     ds::Table& m_table;
     std::vector<Column> m_columns;
     std::vector<int> m_fieldIndex;
     std::vector<bool> m_logical;
-    std::vector<Row> m_rows;
-    bool m_atEnd = false;
-    bool m_fetching = false;
+    std::int64_t m_count = 0;
+    mutable std::map<int, std::vector<Row>> m_pages;  // page number -> rows
 };
 
 }  // namespace lumo::frame::ui

@@ -73,6 +73,27 @@ TEST_F(PersonTable, WalksInIndexOrderBothWaysWithBofAndEof)
     EXPECT_THROW(t.setIndexName("iGibtEsNicht"), DbError);
 }
 
+TEST_F(PersonTable, PositionsAndWindowsFollowTheViewOrder)
+{
+    // Empty names, equal names and a filter: position() must count exactly the rows before.
+    for (bool filtered : {false, true}) {
+        t.setIndexName("iNameVorname");
+        t.setFilter("Mitglied = 'TRUE' or Name = ''");
+        t.setFiltered(filtered);
+        std::vector<std::int64_t> order = walk(t);
+        std::int64_t i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) EXPECT_EQ(t.position(), i) << "filtered " << filtered;
+
+        std::vector<std::int64_t> window;
+        t.locate("PNr", Value{order.back()});
+        t.readWindow(1, 2, [&](std::int64_t, const std::vector<Value>& v) { window.push_back(std::get<std::int64_t>(v[0])); });
+        EXPECT_EQ(window, (std::vector<std::int64_t>(order.begin() + 1, order.begin() + 3)));
+        EXPECT_EQ(t.field("PNr").asInteger(), order.back());  // the cursor stayed
+    }
+    t.emptyTable();
+    EXPECT_EQ(t.position(), -1);
+}
+
 TEST_F(PersonTable, WalkSurvivesEditsOfTheWalkedTable)
 {
     // Marking every record while walking must visit each exactly once, even when the edit

@@ -37,7 +37,8 @@ TEST(CheckDateTextTest, Table)
         {"01.02.90", true, "01.02.1990", nullptr},
         {"01.02.99", true, "01.02.1999", nullptr},
         {"01.02.00", true, "01.02.2000", nullptr},
-        {"01.02.89", true, "01.02.2089", nullptr},
+        {"01.02.89", true, "01.02.1989", nullptr},
+        {"010285", true, "01.02.1985", nullptr},         // a birth date, not a date in the future
         {"290200", true, "29.02.2000", nullptr},
         {"29.02.1900", false, "29.02.1900", "29.02.1900"},
         {"31.02.2012", false, "31.02.2012", "31.02.2012"},
@@ -61,6 +62,14 @@ TEST(CheckDateTextTest, Table)
         else
             EXPECT_TRUE(dialogs.calls().empty());
     }
+}
+
+TEST(DateTextParts, TwoDigitYearsFallIntoAWindowAroundTheCurrentYear)
+{
+    struct Case { int yy, current, year; };
+    const Case cases[] = {{85, 2026, 1985}, {12, 2026, 2012}, {75, 2026, 2075}, {76, 2026, 1976},
+                          {0, 2026, 2000}, {99, 2026, 1999}, {48, 1999, 2048}, {49, 1999, 1949}};
+    for (const auto& c : cases) EXPECT_EQ(yearInCenturyWindow(c.yy, c.current), c.year) << c.yy << " in " << c.current;
 }
 
 TEST(DateTextParts, ReadOrThrow)

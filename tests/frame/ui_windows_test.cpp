@@ -290,7 +290,7 @@ TEST(MainWindow, Screenshot)
     ASSERT_TRUE(w->grab().save(target));
 }
 
-TEST(TableModel, FetchesInBatchesAndKeepsTheCursor)
+TEST(TableModel, ReadsOnlyWhatTheViewShowsAndKeepsTheCursor)
 {
     test::DataFolder data;
     constexpr int n = 1000;
@@ -310,6 +310,7 @@ TEST(TableModel, FetchesInBatchesAndKeepsTheCursor)
     TableModel model(person, {{"Name", "Name"}, {"Vorname", "Vorname"}, {"Mitglied", "Mitglied"}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.totalCount(), n);
+    EXPECT_EQ(model.rowCount(), n);
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Name");
 
@@ -319,19 +320,17 @@ TEST(TableModel, FetchesInBatchesAndKeepsTheCursor)
     view.show();
     QApplication::processEvents();
     // The view got its first rows without the whole table being read.
-    EXPECT_GT(model.rowCount(), 0);
-    EXPECT_LT(model.rowCount(), n);
+    EXPECT_GT(model.cachedRows(), 0);
+    EXPECT_LT(model.cachedRows(), n);
     EXPECT_EQ(person.rowId(), home);
 
-    while (model.canFetchMore({})) model.fetchMore({});
-    EXPECT_EQ(model.rowCount(), n);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Name10001");
     EXPECT_EQ(model.data(model.index(n - 1, 0)).toString(), "Name11000");
     EXPECT_FALSE(model.data(model.index(1, 2)).isValid());
     EXPECT_EQ(model.data(model.index(0, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(model.index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(person.rowId(), home);
-    EXPECT_EQ(model.currentRow(), 499);
+    EXPECT_EQ(model.currentRow(), 499);  // found without reading the rows before it
 
     ASSERT_TRUE(model.setCurrentRow(9));
     EXPECT_EQ(person.field("PNr").asInteger(), 10);
@@ -343,21 +342,21 @@ TEST(TableModel, FetchesInBatchesAndKeepsTheCursor)
     model.refreshCurrent();
     EXPECT_EQ(model.data(model.index(9, 1)).toString(), "Geändert");
 
-    // While the window edits a record the model reads nothing.
+    // Reading while the window edits a record leaves the pending change alone.
     person.edit();
+    person.field("Vorname").setString("Offen");
     model.reload();
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.data(model.index(9, 1)).toString(), "Geändert");
+    EXPECT_EQ(person.state(), ds::TableState::Edit);
+    EXPECT_EQ(person.field("Vorname").asString(), "Offen");
     person.cancel();
-    model.reload();
-    EXPECT_EQ(model.rowCount(), TableModel::kBatch);
 
     // A filtered, empty view.
     person.setFilter("Name = 'niemand'");
     person.setFiltered(true);
     model.reload();
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.totalCount(), 0);
+    EXPECT_EQ(model.currentRow(), -1);
 }
 
 TEST(Windows, ProgressWindow)

@@ -429,6 +429,7 @@ TEST(ListModule, FailuresComeBackAsMessages)
         SCOPED_TRACE(c.name);
         RecordingOutput out;
         ListModule m(out, c.project);
+        if (!c.project) QFile::remove(QDir(m.inst.folder()).filePath(QStringLiteral("Reports/RvP_Standard.rav")));
         m.druck->InsuranceFilter = QStringLiteral("(Jahr = 'zweitausend')");
         const ReportResult r = m.druck->runReport(Destination::Preview, c.report);
         EXPECT_FALSE(r.ok);

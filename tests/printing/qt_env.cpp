@@ -1,22 +1,6 @@
 // A QGuiApplication for the whole test program (fonts, QPdfWriter), offscreen.
+#include "tests/common/qt_app_env.h"
+
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
-namespace {
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "printing_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete m_app; }
-
-private:
-    QGuiApplication* m_app = nullptr;
-};
-[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-}  // namespace
+LUMO_QT_TEST_ENVIRONMENT(QGuiApplication, "printing_tests", {})

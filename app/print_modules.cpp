@@ -1,0 +1,77 @@
+#include "app/print_modules.h"
+
+#include "datastore/db_error.h"
+#include "frame/user_dialogs.h"
+#include "printing/list_standard_druck.h"
+
+#include <memory>
+
+namespace lumo::app {
+
+namespace {
+
+std::string engineErrorText(const ds::DbError& e)
+{
+    std::string msg;
+    for (const auto& entry : e.entries()) msg += (msg.empty() ? "" : "\n") + entry;
+    return msg.empty() ? std::string(e.what()) : msg;
+}
+
+}  // namespace
+
+PrintModules::PrintModules(QString installationFolder, print::ui::PrinterQuestion printerSetup)
+    : m_installation(std::move(installationFolder)), m_output(nullptr, std::move(printerSetup))
+{
+}
+
+PrintModules::~PrintModules() = default;
+
+bool PrintModules::withListModule(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, const ListUse& use)
+{
+    const auto show = [&](const print::ReportResult& r) {
+        if (!r.ok) dialogs.error(r.message.toStdString());
+        return r.ok;
+    };
+    if (m_active) return show(use(*m_active));
+
+    std::unique_ptr<print::TFListStandardDruck> module;
+    try {
+        module = std::make_unique<print::TFListStandardDruck>(db, m_installation, m_output);
+    } catch (const ds::DbError& e) {
+        dialogs.error(engineErrorText(e));
+        return false;
+    }
+    module->ListHeading = m_listHeading;
+    module->InsuranceFilter = m_insuranceFilter;
+    module->LevyFilter = m_levyFilter;
+    module->GardenFilter = m_gardenFilter;
+    m_output.setParent(parent);
+
+    // Job variables and the active module are taken back however the use ends.
+    struct Release {
+        PrintModules& self;
+        print::TFListStandardDruck& module;
+        ~Release()
+        {
+            self.m_listHeading = module.ListHeading;
+            self.m_insuranceFilter = module.InsuranceFilter;
+            self.m_levyFilter = module.LevyFilter;
+            self.m_gardenFilter = module.GardenFilter;
+            self.m_active = nullptr;
+        }
+    } release{*this, *module};
+    m_active = module.get();
+    return show(use(*module));
+}
+
+bool PrintModules::memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
+{
+    return withListModule(db, dialogs, parent, [](print::TFListStandardDruck& m) { return m.Stammblatt_Vorschau(); });
+}
+
+std::function<void()> PrintModules::memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
+{
+    return [this, &db, &dialogs, parent] { memberSheet(db, dialogs, parent); };
+}
+
+}  // namespace lumo::app

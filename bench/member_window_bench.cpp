@@ -1,0 +1,223 @@
+// The member window on 100 000 persons against raw SQLite, in one run.
+//   MemberOpen:   the window's logic opens (print marks, tenancy flags, display mode), the
+//                 grid model reads its first batch and the count is shown; raw: the same
+//                 count and the first 50 rows in name order.
+//   MemberSearch: a surname typed into the search field until the grid shows the found row,
+//                 on a grid that has read only its first batch; raw: the 50 rows from that
+//                 name on.
+//   MemberSearchWarm: the same on a grid that has read every row already (the user types the
+//                 next letters); raw as above.
+#include "ratio_main.h"
+
+#include "datastore/database.h"
+#include "datastore/installation.h"
+#include "datastore/table.h"
+#include "frame/ui/table_model.h"
+#include "frame/user_dialogs.h"
+#include "masterdata/member_maintenance.h"
+#include "masterdata/ui/cursor_grid.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+using namespace lumo;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kRows = 100000;
+
+const bool registered =
+    bench::target("MemberOpen", 5.0, "member window: open logic+grid on 100 000 persons, count, first rows") &&
+    bench::target("MemberSearch", 5.0, "member window: search a surname until the grid shows it (cold grid)") &&
+    bench::target("MemberSearchWarm", 5.0, "member window: search a surname, grid rows already read");
+
+const char* const kSurnames[] = {"Adler", "Bauer", "Becker", "Braun", "Dietrich", "Fischer", "Frank", "Fuchs",
+                                 "Günther", "Hahn", "Hartmann", "Hoffmann", "Jung", "Keller", "Klein", "Koch",
+                                 "Krüger", "Lange", "Lehmann", "Meyer", "Möller", "Müller", "Neumann", "Peters",
+                                 "Richter", "Roth", "Schäfer", "Schmidt", "Schneider", "Schulz", "Schwarz", "Sommer",
+                                 "Vogel", "Wagner", "Walter", "Weber", "Werner", "Wolf", "Zimmermann", "Zorn"};
+constexpr int kSurnameCount = static_cast<int>(std::size(kSurnames));
+
+// Every surname comes with 2 500 numbered variants, inserted in a shuffled order.
+std::string surname(int i) { return std::string(kSurnames[i % kSurnameCount]) + std::to_string(i / kSurnameCount); }
+
+class SilentDialogs : public frame::UserDialogs {
+public:
+    void information(const std::string&) override {}
+    void warning(const std::string&) override {}
+    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
+    bool confirmOkCancel(const std::string&) override { return false; }
+    bool confirmYesNo(const std::string&, bool) override { return false; }
+    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
+};
+
+struct Folder {
+    fs::path dir = fs::temp_directory_path() / ("lumo-member-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<ds::Database> db;
+    Folder()
+    {
+        fs::remove_all(dir);
+        ds::createDataFolder(dir, "01.01.2026");
+        db = ds::Database::open(dir);
+        std::vector<int> order(kRows);
+        for (int i = 0; i < kRows; ++i) order[static_cast<size_t>(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(11));
+        db->startTransaction();
+        for (int i : order)
+            db->execute("insert into PERSON (PNr, Name, Vorname, Ort, Beitragsschluessel, Mitglied, Partner, Kinder, "
+                        "Geloescht, RNr) values (?,?,?,?,?,?,0,0,?,0)",
+                        {ds::Value{std::int64_t{i + 1}}, ds::Value{surname(i)}, ds::Value{std::string("Vorname")},
+                         ds::Value{std::string("Hamburg")}, ds::Value{std::string(i % 3 ? "a" : "b")},
+                         ds::Value{std::int64_t{i % 3 != 0}}, ds::Value{std::int64_t{i % 50 == 0}}});
+        db->commit();
+    }
+    ~Folder()
+    {
+        db.reset();
+        fs::remove_all(dir);
+    }
+};
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "member_window_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}, {"Ort", {}}};
+
+// What a grid of about 30 visible rows paints.
+std::size_t paint(QAbstractItemModel& m, int from, int rows)
+{
+    std::size_t chars = 0;
+    for (int r = from; r < std::min(m.rowCount(), from + rows); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) chars += static_cast<std::size_t>(m.index(r, c).data().toString().size());
+    return chars;
+}
+
+const char* const kRawCount = "select count(*) from PERSON where Geloescht = 0";
+const char* const kRawFirst =
+    "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 order by Name, Vorname, rowid limit 50";
+const char* const kRawFrom =
+    "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 and Name >= ? order by Name, Vorname, rowid limit 50";
+
+std::size_t rawRows(sqlite3_stmt* st)
+{
+    std::size_t chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 1; c <= 3; ++c) chars += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    sqlite3_reset(st);
+    return chars;
+}
+
+void MemberOpen_lumo(benchmark::State& state)
+{
+    auto& f = folder();
+    SilentDialogs dialogs;
+    for (auto _ : state) {
+        masterdata::MemberMaintenance logic(*f.db, dialogs);
+        if (!logic.open()) state.SkipWithError("open");
+        frame::ui::TableModel model(logic.persons(), kColumns);
+        model.reload();
+        benchmark::DoNotOptimize(logic.countText());
+        benchmark::DoNotOptimize(paint(model, 0, 30));
+    }
+}
+
+void MemberOpen_raw(benchmark::State& state)
+{
+    auto& f = folder();
+    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* first = nullptr;
+    sqlite3_prepare_v2(f.db->handle(), kRawCount, -1, &count, nullptr);
+    sqlite3_prepare_v2(f.db->handle(), kRawFirst, -1, &first, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(count);
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        sqlite3_reset(count);
+        benchmark::DoNotOptimize(rawRows(first));
+    }
+    sqlite3_finalize(count);
+    sqlite3_finalize(first);
+}
+
+// Surnames spread over the alphabet; the grid has to reach each of them.
+const char* const kSearches[] = {"Bec", "Fuchs12", "Hoff", "Krü", "Möller2", "Peters", "Schulz9", "Wolf", "Zorn24"};
+
+void MemberSearch_lumo(benchmark::State& state)
+{
+    auto& f = folder();
+    app();
+    SilentDialogs dialogs;
+    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    logic.open();
+    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        logic.search("");
+        grid.reload();
+        state.ResumeTiming();
+        logic.search(kSearches[i++ % std::size(kSearches)]);
+        grid.showCursor();
+        benchmark::DoNotOptimize(paint(grid.tableModel(), grid.currentIndex().row(), 30));
+    }
+}
+
+void MemberSearchWarm_lumo(benchmark::State& state)
+{
+    auto& f = folder();
+    app();
+    SilentDialogs dialogs;
+    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    logic.open();
+    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    logic.search("zzz");
+    grid.showCursor();
+    size_t i = 0;
+    for (auto _ : state) {
+        logic.search(kSearches[i++ % std::size(kSearches)]);
+        grid.showCursor();
+        benchmark::DoNotOptimize(paint(grid.tableModel(), grid.currentIndex().row(), 30));
+    }
+}
+
+void MemberSearch_raw(benchmark::State& state)
+{
+    auto& f = folder();
+    sqlite3_stmt* from = nullptr;
+    sqlite3_prepare_v2(f.db->handle(), kRawFrom, -1, &from, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(from, 1, kSearches[i++ % std::size(kSearches)], -1, SQLITE_STATIC);
+        benchmark::DoNotOptimize(rawRows(from));
+    }
+    sqlite3_finalize(from);
+}
+
+}  // namespace
+
+BENCHMARK(MemberOpen_lumo)->Name("MemberOpen/lumo")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberOpen_raw)->Name("MemberOpen/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberSearch_lumo)->Name("MemberSearch/lumo")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberSearch_raw)->Name("MemberSearch/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberSearchWarm_lumo)->Name("MemberSearchWarm/lumo")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberSearch_raw)->Name("MemberSearchWarm/raw")->Unit(benchmark::kMillisecond);
