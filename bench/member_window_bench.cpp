@@ -116,6 +116,8 @@ std::size_t paint(QAbstractItemModel& m, int from, int rows)
 const char* const kRawCount = "select count(*) from PERSON where Geloescht = 0";
 const char* const kRawFirst =
     "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 order by Name, Vorname, rowid limit 50";
+// Where the found person stands in the list: what a grid needs for its scroll position.
+const char* const kRawBefore = "select count(*) from PERSON where Geloescht = 0 and Name < ?";
 const char* const kRawFrom =
     "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 and Name >= ? order by Name, Vorname, rowid limit 50";
 
@@ -203,13 +205,21 @@ void MemberSearchWarm_lumo(benchmark::State& state)
 void MemberSearch_raw(benchmark::State& state)
 {
     auto& f = folder();
+    sqlite3_stmt* before = nullptr;
     sqlite3_stmt* from = nullptr;
+    sqlite3_prepare_v2(f.db->handle(), kRawBefore, -1, &before, nullptr);
     sqlite3_prepare_v2(f.db->handle(), kRawFrom, -1, &from, nullptr);
     size_t i = 0;
     for (auto _ : state) {
-        sqlite3_bind_text(from, 1, kSearches[i++ % std::size(kSearches)], -1, SQLITE_STATIC);
+        const char* name = kSearches[i++ % std::size(kSearches)];
+        sqlite3_bind_text(before, 1, name, -1, SQLITE_STATIC);
+        sqlite3_step(before);
+        benchmark::DoNotOptimize(sqlite3_column_int64(before, 0));
+        sqlite3_reset(before);
+        sqlite3_bind_text(from, 1, name, -1, SQLITE_STATIC);
         benchmark::DoNotOptimize(rawRows(from));
     }
+    sqlite3_finalize(before);
     sqlite3_finalize(from);
 }
 

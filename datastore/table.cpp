@@ -587,6 +587,40 @@ void Table::readWindow(std::int64_t offset, int limit,
     }
 }
 
+void Table::readNear(int before, int after,
+                     const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow)
+{
+    requireOpen();
+    if (!m_hasRecord) return;
+    std::vector<std::string> cols;
+    for (const auto& f : m_order) cols.push_back(quoteIdent(f));
+    cols.push_back("rowid");
+    const auto key = currentKey();
+    struct Read {
+        std::int64_t rowid;
+        std::vector<Value> values;
+    };
+    auto read = [&](bool backward, int limit) {
+        std::vector<Read> rows;
+        if (limit <= 0) return rows;
+        std::vector<Value> params;
+        std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) +
+                          " AND " + keyCondition(cols, key, backward, !backward, params) + " ORDER BY " +
+                          orderBy(backward) + " LIMIT ?";
+        params.push_back(Value{static_cast<std::int64_t>(limit)});
+        sqlite3_stmt* st = statement(sql, params);
+        while (stepRow(st)) {
+            Read r{sqlite3_column_int64(st, 0), std::vector<Value>(m_def->fields.size())};
+            for (size_t i = 0; i < r.values.size(); ++i) r.values[i] = columnValue(st, static_cast<int>(i) + 1);
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    };
+    auto earlier = read(true, before);
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) onRow(it->rowid, it->values);
+    for (const auto& r : read(false, after + 1)) onRow(r.rowid, r.values);
+}
+
 bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
 {
     checkBrowse();

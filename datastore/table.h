@@ -145,6 +145,12 @@ public:
     void readWindow(std::int64_t offset, int limit,
                     const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow);
 
+    // Reads up to `before` records preceding the current one and the current one with up to
+    // `after` records following it, in view order, through the index from the current key
+    // (no counting from the start). The cursor does not move.
+    void readNear(int before, int after,
+                  const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow);
+
     bool locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt = {});
     bool locate(const std::string& field, const Value& value, LocateOptions opt = {}) {
         return locate(field, std::vector<Value>{value}, opt);

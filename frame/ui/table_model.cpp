@@ -33,35 +33,43 @@ int TableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+TableModel::Row TableModel::makeRow(std::int64_t rowid, const std::vector<ds::Value>& values) const
+{
+    const auto& def = m_table.definition();
+    Row r{rowid, {}};
+    for (size_t c = 0; c < m_fieldIndex.size(); ++c) {
+        const auto i = static_cast<size_t>(m_fieldIndex[c]);
+        const ds::Value& v = values[i];
+        if (m_logical[c])
+            r.values.emplace_back(std::holds_alternative<std::int64_t>(v) && std::get<std::int64_t>(v) != 0);
+        else
+            r.values.emplace_back(QString::fromStdString(ds::displayText(def.fields[i], v)));
+    }
+    return r;
+}
+
+void TableModel::dropFarPage(int page) const
+{
+    // Keep memory bounded: drop the page farthest from the one asked for.
+    if (m_pages.size() < kMaxPages) return;
+    auto far = m_pages.begin();
+    for (auto p = m_pages.begin(); p != m_pages.end(); ++p)
+        if (std::abs(p->first - page) > std::abs(far->first - page)) far = p;
+    m_pages.erase(far);
+}
+
 const TableModel::Row* TableModel::rowAt(int row) const
 {
     if (row < 0 || row >= m_count || !m_table.isOpen()) return nullptr;
     const int page = row / kPage;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
-        // Keep memory bounded: drop the page farthest from the one asked for.
-        if (m_pages.size() >= kMaxPages) {
-            auto far = m_pages.begin();
-            for (auto p = m_pages.begin(); p != m_pages.end(); ++p)
-                if (std::abs(p->first - page) > std::abs(far->first - page)) far = p;
-            m_pages.erase(far);
-        }
+        dropFarPage(page);
         std::vector<Row> rows;
         rows.reserve(kPage);
-        const auto& def = m_table.definition();
         m_table.readWindow(static_cast<std::int64_t>(page) * kPage, kPage,
                            [&](std::int64_t rowid, const std::vector<ds::Value>& values) {
-                               Row r{rowid, {}};
-                               for (size_t c = 0; c < m_fieldIndex.size(); ++c) {
-                                   const auto i = static_cast<size_t>(m_fieldIndex[c]);
-                                   const ds::Value& v = values[i];
-                                   if (m_logical[c])
-                                       r.values.emplace_back(std::holds_alternative<std::int64_t>(v) &&
-                                                             std::get<std::int64_t>(v) != 0);
-                                   else
-                                       r.values.emplace_back(QString::fromStdString(ds::displayText(def.fields[i], v)));
-                               }
-                               rows.push_back(std::move(r));
+                               rows.push_back(makeRow(rowid, values));
                            });
         it = m_pages.emplace(page, std::move(rows)).first;
     }
@@ -108,7 +116,23 @@ int TableModel::currentRow() const
 {
     if (!m_table.isOpen() || !m_table.hasRecord() || m_table.state() != ds::TableState::Browse) return -1;
     const std::int64_t pos = m_table.position();
-    return pos < m_count ? static_cast<int>(pos) : -1;
+    if (pos >= m_count) return -1;
+    // The page of the current record is read from its key, so a jump deep into the view
+    // does not step over all rows before it.
+    const int page = static_cast<int>(pos / kPage);
+    if (!m_pages.count(page)) {
+        const int before = static_cast<int>(pos % kPage);
+        std::vector<Row> rows;
+        rows.reserve(kPage);
+        m_table.readNear(before, kPage - before - 1, [&](std::int64_t rowid, const std::vector<ds::Value>& values) {
+            rows.push_back(makeRow(rowid, values));
+        });
+        if (static_cast<int>(rows.size()) == std::min<std::int64_t>(kPage, m_count - static_cast<std::int64_t>(page) * kPage)) {
+            dropFarPage(page);
+            m_pages.emplace(page, std::move(rows));
+        }
+    }
+    return static_cast<int>(pos);
 }
 
 bool TableModel::setCurrentRow(int row)

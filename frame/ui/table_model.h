@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "datastore/value.h"
+
 namespace lumo::ds {
 class Table;
 }
@@ -62,6 +64,8 @@ private:
         std::vector<QVariant> values;
     };
     const Row* rowAt(int row) const;
+    Row makeRow(std::int64_t rowid, const std::vector<ds::Value>& values) const;
+    void dropFarPage(int page) const;
 
     ds::Table& m_table;
     std::vector<Column> m_columns;

@@ -89,6 +89,11 @@ TEST_F(PersonTable, PositionsAndWindowsFollowTheViewOrder)
         t.readWindow(1, 2, [&](std::int64_t, const std::vector<Value>& v) { window.push_back(std::get<std::int64_t>(v[0])); });
         EXPECT_EQ(window, (std::vector<std::int64_t>(order.begin() + 1, order.begin() + 3)));
         EXPECT_EQ(t.field("PNr").asInteger(), order.back());  // the cursor stayed
+
+        std::vector<std::int64_t> near;
+        t.locate("PNr", Value{order[1]});
+        t.readNear(5, 1, [&](std::int64_t, const std::vector<Value>& v) { near.push_back(std::get<std::int64_t>(v[0])); });
+        EXPECT_EQ(near, (std::vector<std::int64_t>(order.begin(), order.begin() + 3)));  // one before, itself, one after
     }
     t.emptyTable();
     EXPECT_EQ(t.position(), -1);
