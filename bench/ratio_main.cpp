@@ -28,7 +28,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);  // seconds
     }
     std::map<std::string, double> times;
 };
@@ -71,8 +72,8 @@ int main(int argc, char** argv)
         allMet = allMet && met;
         std::printf("%-60s %8.2f %8.2f %s\n", t.description.c_str(), ratio, t.maxRatio, met ? "" : "VERFEHLT");
         char row[512];
-        std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms | %.2f | ≤ %.1f%s |\n", t.description.c_str(), lumo / 1e6,
-                      raw / 1e6, ratio, t.maxRatio, met ? "" : " (missed)");
+        std::snprintf(row, sizeof row, "| %s | %.2f ms | %.2f ms | %.2f | ≤ %.1f%s |\n", t.description.c_str(), lumo * 1e3,
+                      raw * 1e3, ratio, t.maxRatio, met ? "" : " (missed)");
         table += row;
     }
     if (!markdown.empty()) std::ofstream(markdown) << table;
