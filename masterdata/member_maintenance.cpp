@@ -683,16 +683,20 @@ bool MemberMaintenance::leaveField(MemberRecord record, const std::string& name)
     }
 }
 
-std::vector<ChoiceEntry> MemberMaintenance::paymentMethods()
+std::vector<ChoiceEntry> MemberMaintenance::choiceList(const std::string& sql)
 {
     std::vector<ChoiceEntry> out;
     try {
-        for (const auto& r : m_db.queryRows("SELECT Kennzeichen, Bezeichnung FROM ZAHLUNGSART ORDER BY Kennzeichen"))
-            out.push_back({text(r[0]), text(r[1])});
+        for (const auto& r : m_db.queryRows(sql)) out.push_back({text(r[0]), text(r[1])});
     } catch (const ds::DbError& e) {
         reportError(e);
     }
     return out;
+}
+
+std::vector<ChoiceEntry> MemberMaintenance::paymentMethods()
+{
+    return choiceList("SELECT Kennzeichen, Bezeichnung FROM ZAHLUNGSART ORDER BY Kennzeichen");
 }
 
 // ------------------------------------------------------------------ status page
@@ -872,14 +876,7 @@ bool MemberMaintenance::removeFunction(std::int64_t enr)
 
 std::vector<ChoiceEntry> MemberMaintenance::awardChoices()
 {
-    std::vector<ChoiceEntry> out;
-    try {
-        for (const auto& r : m_db.queryRows("SELECT Nr, Bezeichnung FROM AUSZEICHNUNG ORDER BY Nr"))
-            out.push_back({text(r[0]), text(r[1])});
-    } catch (const ds::DbError& e) {
-        reportError(e);
-    }
-    return out;
+    return choiceList("SELECT Nr, Bezeichnung FROM AUSZEICHNUNG ORDER BY Nr");
 }
 
 std::optional<std::int64_t> MemberMaintenance::award()

@@ -216,6 +216,8 @@ private:
     std::optional<std::string> tenancyKey();
     bool changeGarden(const std::string& newKey);
     bool reportError(const ds::DbError& e);
+    // (key, text) pairs of a two-column query; an engine error is shown and gives an empty list.
+    std::vector<ChoiceEntry> choiceList(const std::string& sql);
     std::int64_t nextPnr();
     bool checkNames();
     bool validateAll();

@@ -11,4 +11,4 @@ target_include_directories(frame_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../d
 target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui Qt6::Test)
 target_compile_definitions(frame_ui_tests PRIVATE LUMO_PROGRAM="$<TARGET_FILE:lumo>")
 add_dependencies(frame_ui_tests lumo)
-set_tests_properties(frame_ui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(frame_ui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
