@@ -1,5 +1,7 @@
 #include "frame/start_sequence.h"
 
+#include "frame/protocol.h"
+
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/table.h"
@@ -90,7 +92,10 @@ StartSequence::StartSequence(ds::Database& db, UserDialogs& dialogs, fs::path in
     if (!m_hooks.jahreswechselKalender && m_hooks.progress)
         m_hooks.jahreswechselKalender = [this](int year) {
             TFWechsel wechsel(*m_tabFunc, *m_hooks.progress);
-            return !wechsel.JahreswechselKalender(year);
+            const bool ok = !wechsel.JahreswechselKalender(year);
+            // Like every long run, the change ends with its protocol when it wrote one.
+            TFProtDruck(m_db, m_dialogs).previewIfNotEmpty();
+            return ok;
         };
 }
 

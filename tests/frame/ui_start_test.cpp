@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "frame/number.h"
 #include "frame/program_status.h"
+#include "frame/protocol.h"
 #include "frame/recording_progress.h"
 #include "frame/scripted_dialogs.h"
 #include "frame/tab_func.h"
@@ -207,6 +208,30 @@ TEST(StartSequence, YearChangeMovesTheStatusAndAsksAgainWhenDeclined)
     EXPECT_EQ(r.outcome, StartOutcome::Normal) << s.dialogs.transcript();
     EXPECT_EQ(s.value("SELECT Kalenderjahr FROM PROGRAMMSTATUS"), 2024);
     EXPECT_GE(s.value("SELECT Jahresabschluss FROM PROGRAMMSTATUS"), 2023);
+}
+
+TEST(StartSequence, AFailedYearChangeShowsItsProtocol)
+{
+    Start s;
+    initialisedFor(s, 2023);
+    int previews = 0;
+    setProtocolOutput({[&](ds::Database&) { ++previews; }, {}});
+    // A change without any failure writes no protocol and shows none.
+    s.now = QDateTime(QDate(2024, 1, 5), QTime(9, 0));
+    s.dialogs.confirm(true, "Jahreswechsel auf 2024");
+    EXPECT_EQ(s.run().outcome, StartOutcome::Normal) << s.dialogs.transcript();
+    EXPECT_EQ(previews, 0);
+
+    // The accounts cannot be carried into 2025: the change fails, says why in its protocol,
+    // and the protocol is shown.
+    s.db->execute("DROP TABLE KONTO");
+    s.dialogs.reset();
+    s.now = QDateTime(QDate(2025, 1, 5), QTime(9, 0));
+    s.dialogs.confirm(true, "Jahreswechsel auf 2025");
+    EXPECT_NE(s.run().outcome, StartOutcome::Normal);
+    EXPECT_GT(s.value("SELECT count(*) FROM PROTOKOLL"), 0);
+    EXPECT_EQ(previews, 1);
+    setProtocolOutput({});
 }
 
 TEST(StartSequence, OneTimeUpgrades)
