@@ -579,7 +579,9 @@ TEST_F(MemberWindowTest, Screenshots)
         QApplication::processEvents();
         const QPixmap shot = d.grab();
         EXPECT_FALSE(shot.isNull());
-        if (!dir.isEmpty()) EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("member-dlg-%1.png").arg(QLatin1String(name)))));
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("member-dlg-%1.png").arg(QLatin1String(name)))));
+        }
         QTest::mouseClick(d.findChild<QPushButton*>("ButtonAbbrechen"), Qt::LeftButton);
     };
     pick("Becker");
