@@ -683,15 +683,21 @@ bool MemberMaintenance::leaveField(MemberRecord record, const std::string& name)
     }
 }
 
-std::vector<ChoiceEntry> MemberMaintenance::choiceList(const std::string& sql)
+template <class Row, class Make>
+std::vector<Row> MemberMaintenance::listOf(const std::string& sql, const std::vector<Value>& params, Make make)
 {
-    std::vector<ChoiceEntry> out;
+    std::vector<Row> out;
     try {
-        for (const auto& r : m_db.queryRows(sql)) out.push_back({text(r[0]), text(r[1])});
+        for (const auto& r : m_db.queryRows(sql, params)) out.push_back(make(r));
     } catch (const ds::DbError& e) {
         reportError(e);
     }
     return out;
+}
+
+std::vector<ChoiceEntry> MemberMaintenance::choiceList(const std::string& sql)
+{
+    return listOf<ChoiceEntry>(sql, {}, [](const auto& r) { return ChoiceEntry{text(r[0]), text(r[1])}; });
 }
 
 std::vector<ChoiceEntry> MemberMaintenance::paymentMethods()
@@ -813,21 +819,19 @@ bool MemberMaintenance::leave()
 
 std::vector<FunctionRow> MemberMaintenance::functions()
 {
-    std::vector<FunctionRow> out;
-    if (!hasPerson()) return out;
-    try {
-        for (const auto& r : m_db.queryRows(
-                 "SELECT f.ENr, f.Funktion, s.Bezeichnung FROM FUNKTIONSTRAEGER f "
-                 "LEFT JOIN SONDERFUNKTION s ON s.Nr = f.Funktion WHERE f.PNr = ? ORDER BY f.ENr",
-                 {Value{currentPnr()}}))
-            out.push_back({integer(r[0]), integer(r[1]), text(r[2])});
-    } catch (const ds::DbError& e) {
-        reportError(e);
-    }
-    return out;
+    if (!hasPerson()) return {};
+    return listOf<FunctionRow>(
+        "SELECT f.ENr, f.Funktion, s.Bezeichnung FROM FUNKTIONSTRAEGER f "
+        "LEFT JOIN SONDERFUNKTION s ON s.Nr = f.Funktion WHERE f.PNr = ? ORDER BY f.ENr",
+        {Value{currentPnr()}}, [](const auto& r) { return FunctionRow{integer(r[0]), integer(r[1]), text(r[2])}; });
 }
 
-std::string MemberMaintenance::functionsText() { return functions().empty() ? "Keine" : ""; }
+std::string MemberMaintenance::functionsText() { return functionsText(functions()); }
+
+std::string MemberMaintenance::functionsText(const std::vector<FunctionRow>& functions)
+{
+    return functions.empty() ? "Keine" : "";
+}
 
 FunctionChoice MemberMaintenance::functionChoice() { return FunctionChoice(m_db, currentPnr()); }
 
@@ -1046,18 +1050,13 @@ bool MemberMaintenance::gotoPartner()
 
 std::vector<ChildRow> MemberMaintenance::children()
 {
-    std::vector<ChildRow> out;
-    if (!hasPerson()) return out;
-    try {
-        for (const auto& r : m_db.queryRows(
-                 "SELECT b.ENr, b.KindNr, k.Name, k.Vorname, k.GebDat, b.Bezeichnung FROM BEZIEHUNG b "
-                 "LEFT JOIN KIND k ON k.KindNr = b.KindNr WHERE b.PNr = ? ORDER BY k.Name, k.Vorname, b.ENr",
-                 {Value{currentPnr()}}))
-            out.push_back({integer(r[0]), integer(r[1]), text(r[2]), text(r[3]), text(r[4]), text(r[5])});
-    } catch (const ds::DbError& e) {
-        reportError(e);
-    }
-    return out;
+    if (!hasPerson()) return {};
+    return listOf<ChildRow>(
+        "SELECT b.ENr, b.KindNr, k.Name, k.Vorname, k.GebDat, b.Bezeichnung FROM BEZIEHUNG b "
+        "LEFT JOIN KIND k ON k.KindNr = b.KindNr WHERE b.PNr = ? ORDER BY k.Name, k.Vorname, b.ENr",
+        {Value{currentPnr()}}, [](const auto& r) {
+            return ChildRow{integer(r[0]), integer(r[1]), text(r[2]), text(r[3]), text(r[4]), text(r[5])};
+        });
 }
 
 ChildChoice MemberMaintenance::childChoice() { return ChildChoice(m_db, currentPnr()); }

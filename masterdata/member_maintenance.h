@@ -162,6 +162,7 @@ public:
     bool leave();  // "Verlassen"
     std::vector<FunctionRow> functions();
     std::string functionsText();  // "Keine" when the member holds no special function
+    static std::string functionsText(const std::vector<FunctionRow>& functions);  // for a list already read
     FunctionChoice functionChoice();
     bool assignFunction(std::int64_t nr);   // OK of the function choice
     bool removeFunction(std::int64_t enr);  // "Aufheben"
@@ -216,7 +217,10 @@ private:
     std::optional<std::string> tenancyKey();
     bool changeGarden(const std::string& newKey);
     bool reportError(const ds::DbError& e);
-    // (key, text) pairs of a two-column query; an engine error is shown and gives an empty list.
+    // The rows of a query made into Row by make; an engine error is shown and gives an empty list.
+    template <class Row, class Make>
+    std::vector<Row> listOf(const std::string& sql, const std::vector<ds::Value>& params, Make make);
+    // (key, text) pairs of a two-column query.
     std::vector<ChoiceEntry> choiceList(const std::string& sql);
     std::int64_t nextPnr();
     bool checkNames();

@@ -692,11 +692,12 @@ void TFStammMitgliedPflegen::showStatus()
     m_application->setVisible(m_logic.applicationFieldsVisible());
 
     m_functions->clear();
-    for (const auto& f : m_logic.functions()) {
+    const auto functions = m_logic.functions();
+    for (const auto& f : functions) {
         auto* item = new QListWidgetItem(qs(f.bezeichnung), m_functions);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(f.enr));
     }
-    const std::string none = m_logic.functionsText();
+    const std::string none = masterdata::MemberMaintenance::functionsText(functions);
     if (!none.empty()) {
         auto* item = new QListWidgetItem(qs(none), m_functions);
         item->setFlags(Qt::NoItemFlags);
