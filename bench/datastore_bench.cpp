@@ -1,4 +1,5 @@
 // The table layer against raw SQLite on the same data folder, in one run.
+#include "bench_folder.h"
 #include "ratio_main.h"
 
 #include "datastore/database.h"
@@ -26,21 +27,8 @@ const bool registered = lumo::bench::target("AppendPost", 1.5, "append+post 100 
 std::string name(int i) { return "Name" + std::to_string((i * 7919) % kRows); }
 
 // One data folder shared by all benchmarks: empty for the writers, filled for the readers.
-struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("lumo-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<Database> db;
-    Folder()
-    {
-        fs::remove_all(dir);
-        createDataFolder(dir, "01.01.2026");
-        db = Database::open(dir);
-        db->execute("CREATE TABLE BENCH_FILLED AS SELECT * FROM PERSON WHERE 0");
-    }
-    ~Folder()
-    {
-        db.reset();
-        fs::remove_all(dir);
-    }
+struct Folder : lumo::bench::BenchFolder {
+    Folder() : BenchFolder("lumo-bench") { db->execute("CREATE TABLE BENCH_FILLED AS SELECT * FROM PERSON WHERE 0"); }
     void fill()
     {
         if (db->queryInt("select count(*) from PERSON") == kRows) return;

@@ -7,6 +7,7 @@
 //                 name on.
 //   MemberSearchWarm: the same on a grid that has read every row already (the user types the
 //                 next letters); raw as above.
+#include "bench_folder.h"
 #include "ratio_main.h"
 
 #include "datastore/database.h"
@@ -60,14 +61,9 @@ public:
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
 };
 
-struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("lumo-member-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<ds::Database> db;
-    Folder()
+struct Folder : bench::BenchFolder {
+    Folder() : BenchFolder("lumo-member-bench")
     {
-        fs::remove_all(dir);
-        ds::createDataFolder(dir, "01.01.2026");
-        db = ds::Database::open(dir);
         std::vector<int> order(kRows);
         for (int i = 0; i < kRows; ++i) order[static_cast<size_t>(i)] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(11));
@@ -79,11 +75,6 @@ struct Folder {
                          ds::Value{std::string("Hamburg")}, ds::Value{std::string(i % 3 ? "a" : "b")},
                          ds::Value{std::int64_t{i % 3 != 0}}, ds::Value{std::int64_t{i % 50 == 0}}});
         db->commit();
-    }
-    ~Folder()
-    {
-        db.reset();
-        fs::remove_all(dir);
     }
 };
 Folder& folder()

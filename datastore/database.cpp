@@ -1,5 +1,6 @@
 #include "datastore/database.h"
 
+#include "datastore/sort_key.h"
 #include "datastore/table.h"
 
 #include <sqlite3.h>
@@ -23,10 +24,13 @@ std::string upper(std::string s)
 std::string germanMessage(int code, const char* detail)
 {
     std::string d = detail ? detail : "";
+    if (code == SQLITE_BUSY_SNAPSHOT)  // our own old read snapshot, not somebody's lock
+        return "Die Datenbank wurde inzwischen von einem anderen Programm geändert; bitte den Vorgang wiederholen.";
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
         return "Die Datenbank ist von einem anderen Programm gesperrt.";
+    case SQLITE_LOCKED:  // a statement of this connection is in the way
+        return "Die Tabelle wird gerade von diesem Programm gelesen: " + d;
     case SQLITE_NOTADB:
         return "Die Datei ist keine LUMO-Datenbank.";
     case SQLITE_CORRUPT:
@@ -76,6 +80,9 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& dataFolder
     int rc = sqlite3_open_v2(file.string().c_str(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) throw DbError(germanMessage(rc, db->m_db ? sqlite3_errmsg(db->m_db) : nullptr) + " (" + file.string() + ")");
     sqlite3_extended_result_codes(db->m_db, 1);
+    // An unknown name in double quotes is an error, never a text constant.
+    sqlite3_db_config(db->m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db->m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Another process holding the file: give it a moment, then report it as locked.
     sqlite3_busy_timeout(db->m_db, 2000);
     // Reading the schema proves the file is a database at all.
@@ -107,7 +114,8 @@ Database::Database(std::filesystem::path folder) : m_folder(std::move(folder)) {
 Database::~Database()
 {
     for (auto* t : m_tables) t->resetStream();
-    for (auto& [sql, st] : m_cache) sqlite3_finalize(st);
+    for (auto& [sql, list] : m_idle)
+        for (auto* st : list) sqlite3_finalize(st);
     if (m_db) {
         if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
@@ -136,6 +144,24 @@ void Database::resetCursors()
     for (auto* t : m_tables) t->resetStream();
 }
 
+void Database::resetReaders()
+{
+    resetCursors();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        if (sqlite3_stmt_busy(st) && sqlite3_stmt_readonly(st)) sqlite3_reset(st);
+}
+
+void Database::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
+Value Database::sortKey(const Value& text)
+{
+    if (isNull(text)) return text;
+    StatementLease st = borrow("SELECT " + sortKeyExpression("?1"));
+    bindValues(st.get(), {text});
+    if (sqlite3_step(st.get()) != SQLITE_ROW) fail("Sortierschlüssel");
+    return columnValue(st.get(), 0);
+}
+
 void Database::fail(const std::string& what, const std::string& table) const
 {
     int code = sqlite3_extended_errcode(m_db);
@@ -148,21 +174,24 @@ void Database::fail(const std::string& what, const std::string& table) const
 void Database::startTransaction()
 {
     if (inTransaction()) throw DbError("Es ist bereits eine Transaktion offen.");
+    // A running read keeps the snapshot it started with; after another program wrote to the
+    // file, BEGIN IMMEDIATE on that snapshot fails at once, whoever holds the lock.
+    resetReaders();
     execute("BEGIN IMMEDIATE");
 }
 
 void Database::commit()
 {
     if (!inTransaction()) return;
-    // Running reads keep their snapshot; drop them so the commit is never refused.
-    resetCursors();
+    // Running reads would outlive the transaction with its snapshot; end them first.
+    resetReaders();
     execute("COMMIT");
 }
 
 void Database::rollback()
 {
     if (!inTransaction()) return;
-    resetCursors();
+    resetReaders();
     execute("ROLLBACK");
     touchAll();
 }
@@ -197,19 +226,44 @@ bool Database::hasTable(const std::string& name) const
     return found;
 }
 
-sqlite3_stmt* Database::prepare(const std::string& sql)
+StatementLease& StatementLease::operator=(StatementLease&& o) noexcept
 {
-    auto it = m_cache.find(sql);
-    if (it != m_cache.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
+    if (this != &o) {
+        release();
+        m_db = o.m_db;
+        m_st = o.m_st;
+        o.m_st = nullptr;
+    }
+    return *this;
+}
+
+void StatementLease::release()
+{
+    if (m_st) m_db->giveBack(m_st);
+    m_st = nullptr;
+}
+
+StatementLease Database::borrow(const std::string& sql)
+{
+    auto it = m_idle.find(sql);
+    if (it != m_idle.end() && !it->second.empty()) {
+        sqlite3_stmt* st = it->second.back();
+        it->second.pop_back();
+        return StatementLease(this, st);
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
         fail("Ungültige Anweisung: " + sql);
-    m_cache.emplace(sql, st);
-    return st;
+    }
+    return StatementLease(this, st);
+}
+
+void Database::giveBack(sqlite3_stmt* st)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    m_idle[sqlite3_sql(st)].push_back(st);
 }
 
 void bindValues(sqlite3_stmt* st, const std::vector<Value>& params, int first)
@@ -217,6 +271,7 @@ void bindValues(sqlite3_stmt* st, const std::vector<Value>& params, int first)
     int i = first;
     for (const auto& p : params) {
         if (std::holds_alternative<std::int64_t>(p)) sqlite3_bind_int64(st, i, std::get<std::int64_t>(p));
+        else if (std::holds_alternative<Money>(p)) sqlite3_bind_int64(st, i, std::get<Money>(p).scaled());
         else if (std::holds_alternative<double>(p)) sqlite3_bind_double(st, i, std::get<double>(p));
         else if (std::holds_alternative<std::string>(p)) {
             const auto& s = std::get<std::string>(p);
@@ -270,19 +325,17 @@ namespace {
 template <typename RowFn>
 void runStatement(Database& db, const std::string& sql, const std::vector<Value>& params, RowFn&& onRow)
 {
-    std::string mapped = mapLogicalLiterals(sql);
-    sqlite3_stmt* st = db.prepare(mapped);
+    StatementLease lease = db.borrow(mapLogicalLiterals(sql));
+    sqlite3_stmt* st = lease.get();
     bindValues(st, params);
+    // A write outside a transaction is a transaction of its own: no old snapshot may stand in its way.
+    if (!sqlite3_stmt_readonly(st) && !db.inTransaction()) db.resetReaders();
     for (;;) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) { onRow(st); continue; }
         if (rc == SQLITE_DONE) break;
-        std::string msg = sqlite3_errmsg(db.handle());
-        sqlite3_reset(st);
         db.fail("", "");
-        (void)msg;
     }
-    sqlite3_reset(st);
 }
 }  // namespace
 
@@ -295,8 +348,9 @@ int Database::execute(const std::string& sql, const std::vector<Value>& params)
     if (ddl) resetCursors();
     if (head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("CREATE", 0) == 0) {
         // Cached statements may refer to the old schema.
-        for (auto& [s, st] : m_cache) sqlite3_finalize(st);
-        m_cache.clear();
+        for (auto& [text, list] : m_idle)
+            for (auto* st : list) sqlite3_finalize(st);
+        m_idle.clear();
         touchAll();
     }
     if (head.rfind("DELETE", 0) == 0) touchAll();  // the truncate optimisation skips the update hook

@@ -22,7 +22,29 @@ struct sqlite3_stmt;
 namespace lumo::ds {
 
 class Table;
-class Statement;
+class Database;
+
+// A prepared statement borrowed from the connection's cache for as long as it is stepped.
+// Ending the lease resets the statement and gives it back; two users of the same SQL at
+// the same time get two statements.
+class StatementLease {
+public:
+    StatementLease() = default;
+    StatementLease(Database* db, sqlite3_stmt* st) : m_db(db), m_st(st) {}
+    ~StatementLease() { release(); }
+    StatementLease(StatementLease&& o) noexcept : m_db(o.m_db), m_st(o.m_st) { o.m_st = nullptr; }
+    StatementLease& operator=(StatementLease&& o) noexcept;
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+
+    sqlite3_stmt* get() const { return m_st; }
+    explicit operator bool() const { return m_st != nullptr; }
+    void release();
+
+private:
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+};
 
 // The name of the database file inside a data folder.
 inline constexpr const char* kDatabaseFileName = "LUMO.db";
@@ -41,7 +63,10 @@ public:
     const std::filesystem::path& dataFolder() const { return m_folder; }
     std::filesystem::path file() const { return m_folder / kDatabaseFileName; }
 
-    // Transactions: one at a time on the connection.
+    // Transactions: one at a time on the connection. Reading statements are reset before a
+    // write transaction begins and after it ends, so that no old read snapshot makes the
+    // begin fail after another program wrote to the file. Busy means another process
+    // holds the lock beyond the busy timeout: "Die Datenbank ist von einem anderen Programm gesperrt."
     void startTransaction();
     void commit();
     void rollback();
@@ -63,10 +88,18 @@ public:
     // Runs SQLite's integrity check; true when it reports "ok".
     bool integrityCheck(std::string* report = nullptr);
 
+    // How long a statement waits for another process's lock before it reports it (ms).
+    void setBusyTimeout(int ms);
+
+    // The German sort key of a text (see sort_key.h), computed by the same SQL expression as
+    // the generated key columns; an empty value stays empty.
+    Value sortKey(const Value& text);
+
     // --- used by Table and the schema builder ---
     sqlite3* handle() const { return m_db; }
-    // Prepared statement cache: statements are reset (not finalised) when returned.
-    sqlite3_stmt* prepare(const std::string& sql);
+    // Prepared statements are cached per connection and lent out; DbError for invalid SQL.
+    StatementLease borrow(const std::string& sql);
+    void giveBack(sqlite3_stmt* st);
     // Change counter of one table; any write to it through this connection raises it.
     std::uint64_t tableGeneration(const std::string& table) const;
     void touchTable(const std::string& table);
@@ -76,6 +109,8 @@ public:
     void registerTable(Table* t);
     void unregisterTable(Table* t);
     void resetCursors();
+    // Resets the cursors and every statement of the connection that is still stepping.
+    void resetReaders();
 
     // Throws DbError built from the connection's last error.
     [[noreturn]] void fail(const std::string& what, const std::string& table = {}) const;
@@ -86,7 +121,7 @@ private:
 
     std::filesystem::path m_folder;
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> m_idle;  // by SQL text
     std::unordered_map<std::string, std::uint64_t> m_generations;
     std::uint64_t m_globalGeneration = 0;
     std::vector<Table*> m_tables;

@@ -18,8 +18,8 @@ std::int64_t Field::asInteger() const
 {
     const Value& v = value();
     if (ds::isNull(v)) return 0;
-    if (type() == FieldType::Money && std::holds_alternative<std::int64_t>(v))
-        return std::get<std::int64_t>(v) / Money::kScale;
+    if (std::holds_alternative<Money>(v) || type() == FieldType::Money)
+        throw DbError("Feld " + name() + " (" + m_t.tableName() + ") ist ein Betrag, keine ganze Zahl.", m_t.tableName());
     if (std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v);
     if (std::holds_alternative<double>(v)) return std::llround(std::get<double>(v));
     FieldDef asInt{name(), FieldType::Integer, 0, false};
@@ -30,8 +30,7 @@ double Field::asFloat() const
 {
     const Value& v = value();
     if (ds::isNull(v)) return 0.0;
-    if (type() == FieldType::Money && std::holds_alternative<std::int64_t>(v))
-        return Money::fromScaled(std::get<std::int64_t>(v)).toDouble();
+    if (std::holds_alternative<Money>(v)) return std::get<Money>(v).toDouble();
     if (std::holds_alternative<double>(v)) return std::get<double>(v);
     if (std::holds_alternative<std::int64_t>(v)) return static_cast<double>(std::get<std::int64_t>(v));
     FieldDef asReal{name(), FieldType::Float, 0, false};
@@ -44,12 +43,14 @@ Money Field::asMoney() const
 {
     const Value& v = value();
     if (ds::isNull(v)) return {};
-    if (type() == FieldType::Money && std::holds_alternative<std::int64_t>(v))
-        return Money::fromScaled(std::get<std::int64_t>(v));
+    if (std::holds_alternative<Money>(v)) return std::get<Money>(v);
+    if (type() == FieldType::Money && !std::holds_alternative<std::string>(v))
+        throw DbError("Feld " + name() + " (" + m_t.tableName() + ") enthält keinen gültigen Betrag.", m_t.tableName());
+    // Whole numbers and texts of other fields read as amounts in currency units.
     if (std::holds_alternative<std::int64_t>(v)) return Money::fromScaled(std::get<std::int64_t>(v) * Money::kScale);
     if (std::holds_alternative<double>(v)) return Money::fromDouble(std::get<double>(v));
     FieldDef asMoneyDef{name(), FieldType::Money, 0, false};
-    return Money::fromScaled(std::get<std::int64_t>(convertForField(asMoneyDef, v, m_t.tableName())));
+    return std::get<Money>(convertForField(asMoneyDef, v, m_t.tableName()));
 }
 
 bool Field::asBool() const
@@ -73,9 +74,8 @@ void Field::setValue(const Value& v) { m_t.setBufferValue(m_i, convertForField(d
 
 void Field::setInteger(std::int64_t v)
 {
-    if (type() == FieldType::Money) setMoney(Money::fromScaled(v * Money::kScale));
-    else if (type() == FieldType::Logical) setBool(v != 0);
-    else setValue(Value{v});
+    if (type() == FieldType::Logical) setBool(v != 0);
+    else setValue(Value{v});  // a money field refuses it
 }
 
 void Field::setFloat(double v)
@@ -92,7 +92,7 @@ void Field::setString(const std::string& v) { setValue(Value{v}); }
 void Field::setMoney(Money v)
 {
     switch (type()) {
-    case FieldType::Money: m_t.setBufferValue(m_i, Value{v.scaled()}); break;
+    case FieldType::Money: m_t.setBufferValue(m_i, Value{v}); break;
     case FieldType::Float: m_t.setBufferValue(m_i, Value{v.toDouble()}); break;
     case FieldType::String:
     case FieldType::Memo: setValue(Value{v.toString()}); break;

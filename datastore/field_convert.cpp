@@ -101,6 +101,8 @@ bool isoTime(const std::string& t, std::string& iso)
 Value convertForField(const FieldDef& f, const Value& v, const std::string& table)
 {
     if (isNull(v)) return v;
+    if (std::holds_alternative<Money>(v) && f.type != FieldType::Money)
+        refuse(f, table, "ein Betrag passt nicht zum Feldtyp.");
     const bool isText = std::holds_alternative<std::string>(v);
     const std::string text = isText ? std::get<std::string>(v) : std::string();
     if (isText && trim(text).empty() && f.type != FieldType::String && f.type != FieldType::Memo) return Value{};
@@ -126,11 +128,12 @@ Value convertForField(const FieldDef& f, const Value& v, const std::string& tabl
         return Value{d};
     }
     case FieldType::Money: {
-        if (std::holds_alternative<std::int64_t>(v)) return v;  // already scaled
-        if (std::holds_alternative<double>(v)) return Value{Money::fromDouble(std::get<double>(v)).scaled()};
+        // Only an amount or its text: a bare number could mean euros or scaled units.
+        if (std::holds_alternative<Money>(v)) return v;
+        if (!isText) refuse(f, table, "Betrag erwartet, keine Zahl.");
         auto m = Money::parse(text);
         if (!m) refuse(f, table, "'" + text + "' ist kein gültiger Betrag.");
-        return Value{m->scaled()};
+        return Value{*m};
     }
     case FieldType::Logical: {
         if (std::holds_alternative<std::int64_t>(v)) return Value{std::int64_t{std::get<std::int64_t>(v) != 0}};
@@ -179,7 +182,7 @@ std::string displayText(const FieldDef& f, const Value& v)
     if (isNull(v)) return {};
     switch (f.type) {
     case FieldType::Money:
-        if (std::holds_alternative<std::int64_t>(v)) return Money::fromScaled(std::get<std::int64_t>(v)).toString();
+        if (std::holds_alternative<Money>(v)) return std::get<Money>(v).toString();
         break;
     case FieldType::Logical:
         if (std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v) ? "TRUE" : "FALSE";
@@ -209,6 +212,7 @@ std::string displayText(const FieldDef& f, const Value& v)
         break;
     }
     if (std::holds_alternative<std::int64_t>(v)) return std::to_string(std::get<std::int64_t>(v));
+    if (std::holds_alternative<Money>(v)) return std::get<Money>(v).toString();
     if (std::holds_alternative<double>(v)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.15g", std::get<double>(v));

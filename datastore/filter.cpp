@@ -1,6 +1,7 @@
 #include "datastore/filter.h"
 
 #include "datastore/db_error.h"
+#include "datastore/field_convert.h"
 #include "datastore/money.h"
 
 #include <cctype>
@@ -104,6 +105,8 @@ bool isNumericType(FieldType t)
     return t == FieldType::Integer || t == FieldType::AutoInc || t == FieldType::Float || t == FieldType::Money;
 }
 
+bool isDateType(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
+
 class Parser {
 public:
     Parser(const std::string& text, const TableDef& table) : m_toks(tokenize(text)), m_table(table) {}
@@ -172,7 +175,7 @@ private:
             if (f.type == FieldType::Money) {
                 auto m = Money::parse(text);
                 if (!m) error(lit.pos, "'" + text + "' ist kein Betrag");
-                return Value{m->scaled()};
+                return Value{*m};
             }
             std::string norm = text;
             for (auto& c : norm) if (c == ',') c = '.';
@@ -185,6 +188,14 @@ private:
             long long v = std::strtoll(norm.c_str(), &end, 10);
             if (*end) error(lit.pos, "'" + text + "' ist keine ganze Zahl");
             return Value{static_cast<std::int64_t>(v)};
+        }
+        if (isDateType(f.type) && !lit.text.empty()) {
+            // Compared in the stored form: '01.01.2024' on a date field is 2024-01-01.
+            try {
+                return convertForField(f, Value{lit.text}, m_table.name);
+            } catch (const DbError&) {
+                error(lit.pos, "'" + lit.text + "' ist kein gültiges Datum bzw. keine gültige Uhrzeit");
+            }
         }
         return Value{lit.text};
     }

@@ -5,6 +5,7 @@
 #include "datastore/filter.h"
 #include "datastore/folders.h"
 #include "datastore/schema.h"
+#include "datastore/sort_key.h"
 
 #include <QDate>
 #include <QDir>
@@ -41,6 +42,19 @@ std::string fieldList(const std::vector<std::string>& fields)
     for (const auto& f : fields) s += (s.empty() ? "" : ",") + quoteIdent(f);
     return s;
 }
+
+// Index columns: a text field is ordered by its sort key, then by itself.
+std::string indexColumns(const TableDef& t, const std::vector<std::string>& fields)
+{
+    std::string s;
+    for (const auto& name : fields) {
+        const FieldDef* f = t.field(name);
+        if (!s.empty()) s += ",";
+        if (f && hasSortKeyColumn(t, *f)) s += quoteIdent(sortKeyColumn(f->name)) + ",";
+        s += quoteIdent(f ? f->name : name);
+    }
+    return s;
+}
 }  // namespace
 
 void createSchema(Database& db)
@@ -55,14 +69,18 @@ void createSchema(Database& db)
                 keyIsRowid = true;
             }
         }
+        for (const auto& f : t.fields)
+            if (hasSortKeyColumn(t, f))
+                cols += ", " + quoteIdent(sortKeyColumn(f.name)) + " TEXT GENERATED ALWAYS AS " +
+                        sortKeyExpression(quoteIdent(f.name)) + " VIRTUAL";
         db.execute("CREATE TABLE " + quoteIdent(t.name) + " (" + cols + ")");
         // Index names are per table in the data model but global in SQLite.
         if (!t.primaryKey.empty() && !keyIsRowid)
             db.execute("CREATE UNIQUE INDEX " + quoteIdent(t.name + "_PK") + " ON " + quoteIdent(t.name) + " (" +
-                       fieldList(t.primaryKey) + ")");
+                       indexColumns(t, t.primaryKey) + ")");
         for (const auto& ix : t.indexes)
             db.execute(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX " + quoteIdent(t.name + "_" + ix.name) +
-                       " ON " + quoteIdent(t.name) + " (" + fieldList(ix.fields) + ")");
+                       " ON " + quoteIdent(t.name) + " (" + indexColumns(t, ix.fields) + ")");
         for (const auto& f : t.fields)
             if (f.type == FieldType::AutoInc && !isRowidAutoInc(t, f))
                 db.execute("CREATE UNIQUE INDEX " + quoteIdent(t.name + "_" + f.name + "_AUTO") + " ON " +
@@ -89,12 +107,6 @@ void writeShippedRows(Database& db, const std::string& date)
             std::vector<Value> values;
             for (size_t i = 0; i < row.size(); ++i) {
                 Value v = row[i].empty() ? Value{} : Value{row[i]};
-                if (defs[i]->type == FieldType::Money && !row[i].empty()) {
-                    std::string german = row[i];
-                    if (german.find(',') == std::string::npos)
-                        for (auto& ch : german) if (ch == '.') ch = ',';
-                    v = Value{german};
-                }
                 values.push_back(convertForField(*defs[i], v, t->name));
             }
             db.execute(sql, values);

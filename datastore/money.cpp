@@ -1,5 +1,6 @@
 #include "datastore/money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,32 @@ Money Money::fromDouble(double value)
     return fromScaled(static_cast<std::int64_t>(std::llround(RoundDecimal(value, 4) * kScale)));
 }
 
+namespace {
+bool allDigits(const std::string& s)
+{
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "1.234.567" into "1234567" when it is grouped in thousands; false otherwise.
+bool ungroup(const std::string& s, std::string& digits)
+{
+    size_t dot = s.find('.');
+    const std::string lead = s.substr(0, dot);
+    if (lead.empty() || lead.size() > 3 || !allDigits(lead)) return false;
+    digits = lead;
+    while (dot != std::string::npos) {
+        size_t nextDot = s.find('.', dot + 1);
+        std::string group = s.substr(dot + 1, nextDot == std::string::npos ? std::string::npos : nextDot - dot - 1);
+        if (group.size() != 3 || !allDigits(group)) return false;
+        digits += group;
+        dot = nextDot;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<Money> Money::parse(const std::string& input)
 {
     std::string s;
@@ -53,64 +80,41 @@ std::optional<Money> Money::parse(const std::string& input)
     // Trailing currency signs as the program prints them.
     for (const char* sign : {"€", "EUR", "DM"}) {
         std::string sg(sign);
-        if (s.size() >= sg.size() && s.compare(s.size() - sg.size(), sg.size(), sg) == 0) s.erase(s.size() - sg.size());
+        if (s.size() > sg.size() && s.compare(s.size() - sg.size(), sg.size(), sg) == 0) {
+            s.erase(s.size() - sg.size());
+            break;
+        }
     }
-    if (s.empty()) return std::nullopt;
     bool negative = false;
-    if (s[0] == '-' || s[0] == '+') { negative = s[0] == '-'; s.erase(0, 1); }
-    if (s.empty()) return std::nullopt;
-
-    std::string intPart, frac;
-    auto comma = s.find(',');
-    if (comma != std::string::npos) {
-        intPart = s.substr(0, comma);
-        frac = s.substr(comma + 1);
-        // Dots before the comma are thousands separators, in groups of three.
-        std::string clean;
-        size_t group = 0;
-        bool sawDot = false;
-        for (size_t i = intPart.size(); i-- > 0;) {
-            char c = intPart[i];
-            if (c == '.') {
-                if (group != 3) return std::nullopt;
-                group = 0; sawDot = true;
-                continue;
-            }
-            clean.insert(clean.begin(), c);
-            ++group;
-        }
-        if (sawDot && (group == 0 || group > 3)) return std::nullopt;
-        intPart = clean;
-    } else {
-        auto dot = s.find('.');
-        // "1.234" is a thousands group, "12.5" a decimal point.
-        if (dot != std::string::npos && s.find('.', dot + 1) == std::string::npos && s.size() - dot - 1 != 3) {
-            intPart = s.substr(0, dot);
-            frac = s.substr(dot + 1);
-        } else {
-            std::string clean;
-            size_t group = 0;
-            bool sawDot = false;
-            for (size_t i = s.size(); i-- > 0;) {
-                if (s[i] == '.') {
-                    if (group != 3) return std::nullopt;
-                    group = 0; sawDot = true;
-                    continue;
-                }
-                clean.insert(clean.begin(), s[i]);
-                ++group;
-            }
-            if (sawDot && (group == 0 || group > 3)) return std::nullopt;
-            intPart = clean;
-        }
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.erase(0, 1);
     }
+    std::string intPart, frac;
+    const auto comma = s.find(',');
+    if (comma != std::string::npos) {
+        const std::string before = s.substr(0, comma);
+        frac = s.substr(comma + 1);
+        if (frac.empty()) return std::nullopt;
+        if (before.find('.') == std::string::npos) intPart = before;
+        else if (!ungroup(before, intPart)) return std::nullopt;
+    } else if (s.find('.') == std::string::npos) {
+        intPart = s;
+    } else if (s[0] != '0' && ungroup(s, intPart)) {
+        // "1.234": a German thousands group
+    } else {
+        const auto dot = s.find('.');
+        if (s.find('.', dot + 1) != std::string::npos) return std::nullopt;
+        intPart = s.substr(0, dot);
+        frac = s.substr(dot + 1);
+        if (frac.empty()) return std::nullopt;
+    }
+    if (intPart.empty() && frac.empty()) return std::nullopt;
+    if (!allDigits(intPart) || !allDigits(frac)) return std::nullopt;
+    if (frac.size() > 4 || intPart.size() > 14) return std::nullopt;
     if (intPart.empty()) intPart = "0";
-    if (frac.size() > 4) return std::nullopt;
-    for (char c : intPart + frac)
-        if (c < '0' || c > '9') return std::nullopt;
-    if (intPart.size() > 14) return std::nullopt;
     while (frac.size() < 4) frac += '0';
-    std::int64_t v = std::stoll(intPart) * kScale + std::stoll(frac);
+    const std::int64_t v = std::stoll(intPart) * kScale + std::stoll(frac);
     return fromScaled(negative ? -v : v);
 }
 

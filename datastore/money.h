@@ -18,8 +18,15 @@ public:
     static constexpr Money fromCents(std::int64_t cents) { return fromScaled(cents * 100); }
     // value * 10 000 rounded half away from zero through RoundDecimal(value, 4).
     static Money fromDouble(double value);
-    // Reads German input: "1.234,56", "-12,5", "12", "0,0001"; also "1234.56" when no comma
-    // is present and the dot is not a thousands separator. Empty or invalid text: nullopt.
+    // The one rule for reading amounts typed by users, written in files or filters:
+    //  - blanks are ignored, a leading "-" or "+" and a trailing "€", "EUR" or "DM" are allowed;
+    //  - with a comma, the comma is the decimal sign and dots before it group thousands
+    //    ("1.234,56"); groups are a leading group of 1-3 digits and then groups of three;
+    //  - without a comma, dots group thousands when the text is grouped exactly so and the
+    //    leading group does not start with 0 ("1.234", "12.345.678"); otherwise a single dot is
+    //    the decimal point ("12.5", "0.125", "1234.567");
+    //  - at most four decimals, at most 14 digits before them, digits on at least one side.
+    // Anything else (empty text, letters, misplaced separators) is refused: nullopt.
     static std::optional<Money> parse(const std::string& text);
 
     constexpr std::int64_t scaled() const { return m_v; }
@@ -29,7 +36,8 @@ public:
     // Rounds to whole cents, halves away from zero.
     Money roundedToCents() const;
 
-    // "1.234,56" (two decimals, thousands dots); ungrouped "1234,56".
+    // "1.234,56" (two decimals, rounded half away from zero, thousands dots); ungrouped
+    // "1234,56". parse() reads both back.
     std::string toString() const;
     std::string toStringUngrouped() const;
     // "1.234,56 €" from 2002, "1.234,56 DM" before.

@@ -2,11 +2,13 @@
 
 #include "datastore/field_convert.h"
 #include "datastore/filter.h"
+#include "datastore/sort_key.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cctype>
 #include <sstream>
 
@@ -47,7 +49,7 @@ bool autoIncIsRowid(const TableDef& def, const FieldDef& f)
 // The running statement of a walk: stepping it is as fast as a raw SELECT. It is
 // valid only while nothing was written to the table since it started.
 struct Table::Stream {
-    sqlite3_stmt* st = nullptr;
+    StatementLease lease;
     bool backward = false;
     bool exhausted = false;
     std::uint64_t generation = 0;
@@ -66,7 +68,6 @@ Table::~Table()
     }
     for (auto* d : m_details) d->m_master = nullptr;
     resetStream();
-    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
     m_db.unregisterTable(this);
 }
 
@@ -75,8 +76,19 @@ Table::~Table()
 void Table::setTableName(const std::string& name)
 {
     if (isOpen()) throw DbError("Tabelle " + m_name + " ist geöffnet; der Name kann nicht geändert werden.", m_name);
+    // A cursor bound to another table starts with that table's own order and no filter,
+    // range or link, so that nothing of the old table's view can slip into the new one.
+    setMasterLink(nullptr, {}, {});
     m_name = name;
     m_def = nullptr;
+    m_indexName.clear();
+    m_order.clear();
+    m_filterText.clear();
+    m_filter.reset();
+    m_filtered = false;
+    m_hasRange = false;
+    m_rangeLow.clear();
+    m_rangeHigh.clear();
 }
 
 const TableDef& Table::definition() const
@@ -97,7 +109,6 @@ void Table::open()
     m_buf.assign(def->fields.size(), Value{});
     m_state = TableState::Browse;
     m_insertSql.clear();
-    m_updateSql.clear();
     m_autoIncRowid = -1;
     for (size_t i = 0; i < def->fields.size(); ++i)
         if (autoIncIsRowid(*def, def->fields[i])) m_autoIncRowid = static_cast<int>(i);
@@ -108,9 +119,8 @@ void Table::close()
 {
     if (!isOpen()) return;
     resetStream();
-    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
-    m_stmts.clear();
     m_state = TableState::Closed;
+    m_pending = false;
     m_hasRecord = false;
     m_bof = m_eof = true;
     m_modified = false;
@@ -294,10 +304,14 @@ std::string Table::viewWhere(std::vector<Value>& params) const
         params.insert(params.end(), m_filter->params.begin(), m_filter->params.end());
     }
     if (m_hasRange) {
-        std::vector<std::string> cols;
-        for (const auto& f : m_order) cols.push_back(quoteIdent(f));
-        if (!m_rangeLow.empty()) w += " AND " + keyCondition(cols, m_rangeLow, false, true, params);
-        if (!m_rangeHigh.empty()) w += " AND " + keyCondition(cols, m_rangeHigh, true, true, params);
+        if (!m_rangeLow.empty()) {
+            auto low = keyTerms(m_rangeLow, false);
+            w += " AND " + keyCondition(low.columns, low.values, false, true, params);
+        }
+        if (!m_rangeHigh.empty()) {
+            auto high = keyTerms(m_rangeHigh, false);
+            w += " AND " + keyCondition(high.columns, high.values, true, true, params);
+        }
     }
     if (m_master) {
         if (m_masterValues.size() != m_detailFields.size()) return "0";
@@ -309,39 +323,71 @@ std::string Table::viewWhere(std::vector<Value>& params) const
     return w;
 }
 
+// A text field orders by its sort key (the generated column, or the expression where the
+// table has none) and then by itself.
+std::vector<std::string> Table::orderTerms() const
+{
+    std::vector<std::string> terms;
+    for (const auto& name : m_order) {
+        const FieldDef& f = *m_def->field(name);
+        if (sortsByKey(f))
+            terms.push_back(hasSortKeyColumn(*m_def, f) ? quoteIdent(sortKeyColumn(f.name)) : sortKeyExpression(quoteIdent(f.name)));
+        terms.push_back(quoteIdent(f.name));
+    }
+    return terms;
+}
+
+Table::KeyTerms Table::keyTerms(const std::vector<Value>& fieldValues, bool search) const
+{
+    const auto terms = orderTerms();
+    KeyTerms k;
+    size_t t = 0;
+    for (size_t i = 0; i < fieldValues.size() && i < m_order.size(); ++i) {
+        const FieldDef& f = *m_def->field(m_order[i]);
+        if (sortsByKey(f)) {
+            k.columns.push_back(terms[t++]);
+            k.values.push_back(m_db.sortKey(fieldValues[i]));
+            if (search) { ++t; continue; }
+        }
+        k.columns.push_back(terms[t++]);
+        k.values.push_back(fieldValues[i]);
+    }
+    return k;
+}
+
 std::string Table::orderBy(bool reverse) const
 {
     std::string s;
-    for (const auto& f : m_order) s += quoteIdent(f) + (reverse ? " DESC," : ",");
+    for (const auto& term : orderTerms()) s += term + (reverse ? " DESC," : ",");
     return s + (reverse ? "rowid DESC" : "rowid");
 }
 
-std::vector<Value> Table::currentKey() const
+Table::KeyTerms Table::currentKey() const
 {
-    std::vector<Value> key;
-    for (const auto& f : m_order) key.push_back(m_buf[static_cast<size_t>(m_def->fieldIndex(f))]);
-    key.push_back(Value{m_rowid});
+    std::vector<Value> values;
+    for (const auto& f : m_order) values.push_back(m_buf[static_cast<size_t>(m_def->fieldIndex(f))]);
+    auto key = keyTerms(values, false);
+    key.columns.push_back("rowid");
+    key.values.push_back(Value{m_rowid});
     return key;
 }
 
-sqlite3_stmt* Table::statement(const std::string& sql, const std::vector<Value>& params)
+StatementLease Table::statement(const std::string& sql, const std::vector<Value>& params)
 {
-    if (m_stream->st) {
-        sqlite3_reset(m_stream->st);
-        m_stream->st = nullptr;
-    }
-    sqlite3_stmt*& st = m_stmts[sql];
-    if (!st) {
-        if (sqlite3_prepare_v3(m_db.handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-            m_stmts.erase(sql);
-            m_db.fail("Abfrage auf " + m_name + " fehlgeschlagen.", m_name);
-        }
-    } else {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-    }
-    bindValues(st, params);
+    StatementLease st = m_db.borrow(sql);
+    bindValues(st.get(), params);
     return st;
+}
+
+Value Table::readValue(sqlite3_stmt* st, size_t field) const
+{
+    Value v = columnValue(st, static_cast<int>(field) + 1);
+    if (m_def->fields[field].type == FieldType::Money) {
+        // Stored scaled; a real number can only come from another program writing to the file.
+        if (std::holds_alternative<std::int64_t>(v)) return Value{Money::fromScaled(std::get<std::int64_t>(v))};
+        if (std::holds_alternative<double>(v)) return Value{Money::fromScaled(std::llround(std::get<double>(v)))};
+    }
+    return v;
 }
 
 bool Table::stepRow(sqlite3_stmt* st)
@@ -359,40 +405,37 @@ bool Table::seek(bool backward, bool fromCurrent, bool inclusive)
     std::vector<Value> params;
     std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
     if (fromCurrent) {
-        std::vector<std::string> cols;
-        for (const auto& f : m_order) cols.push_back(quoteIdent(f));
-        cols.push_back("rowid");
         auto key = currentKey();
         // A leading bound lets SQLite use the index for the jump.
-        if (!backward && !isNull(key[0])) {
-            sql += " AND " + cols[0] + " >= ?";
-            params.push_back(key[0]);
+        if (!backward && !isNull(key.values[0])) {
+            sql += " AND " + key.columns[0] + " >= ?";
+            params.push_back(key.values[0]);
         }
-        sql += " AND " + keyCondition(cols, key, backward, inclusive, params);
+        sql += " AND " + keyCondition(key.columns, key.values, backward, inclusive, params);
     }
     sql += " ORDER BY " + orderBy(backward);
-    sqlite3_stmt* st = statement(sql, params);
-    m_stream->st = st;
+    resetStream();
+    m_stream->lease = statement(sql, params);
     m_stream->backward = backward;
     m_stream->exhausted = false;
     m_stream->generation = m_db.tableGeneration(m_name);
-    if (!stepRow(st)) {
-        m_stream->st = nullptr;
+    if (!stepRow(m_stream->lease.get())) {
+        resetStream();
         m_stream->exhausted = true;
         return false;
     }
-    readRow(st);
+    readRow(m_stream->lease.get());
     return true;
 }
 
 bool Table::stepStream(bool backward)
 {
-    if (m_stream->st && m_stream->backward == backward && m_stream->generation == m_db.tableGeneration(m_name)) {
-        if (stepRow(m_stream->st)) {
-            readRow(m_stream->st);
+    if (m_stream->lease && m_stream->backward == backward && m_stream->generation == m_db.tableGeneration(m_name)) {
+        if (stepRow(m_stream->lease.get())) {
+            readRow(m_stream->lease.get());
             return true;
         }
-        m_stream->st = nullptr;
+        resetStream();
         return false;
     }
     return seek(backward, true, false);
@@ -401,7 +444,7 @@ bool Table::stepStream(bool backward)
 void Table::readRow(sqlite3_stmt* st)
 {
     m_rowid = sqlite3_column_int64(st, 0);
-    for (size_t i = 0; i < m_buf.size(); ++i) m_buf[i] = columnValue(st, static_cast<int>(i) + 1);
+    for (size_t i = 0; i < m_buf.size(); ++i) m_buf[i] = readValue(st, i);
     m_hasRecord = true;
 }
 
@@ -414,10 +457,7 @@ void Table::setNoRecord()
 
 void Table::resetStream()
 {
-    if (m_stream && m_stream->st) {
-        sqlite3_reset(m_stream->st);
-        m_stream->st = nullptr;
-    }
+    if (m_stream) m_stream->lease.release();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -425,16 +465,31 @@ void Table::resetStream()
 void Table::first()
 {
     checkBrowse();
+    resetStream();
+    m_pending = true;
+    m_bof = true;
+    notifyDetails();
+}
+
+void Table::readFirst()
+{
+    m_pending = false;
     bool found = seek(false, false, false);
     if (!found) setNoRecord();
     m_bof = true;
     m_eof = !found;
-    notifyDetails();
+}
+
+void Table::settle() const
+{
+    // Reading the pending first record changes only what the cursor shows, not where it stands.
+    if (m_pending) const_cast<Table*>(this)->readFirst();
 }
 
 void Table::last()
 {
     checkBrowse();
+    m_pending = false;
     bool found = seek(true, false, false);
     if (!found) setNoRecord();
     m_eof = true;
@@ -445,6 +500,7 @@ void Table::last()
 void Table::next()
 {
     checkBrowse();
+    settle();
     if (!m_hasRecord) { m_eof = true; return; }
     if (stepStream(false)) {
         m_bof = false;
@@ -458,6 +514,7 @@ void Table::next()
 void Table::prior()
 {
     checkBrowse();
+    settle();
     if (!m_hasRecord) { m_bof = true; return; }
     if (stepStream(true)) {
         m_bof = false;
@@ -473,10 +530,8 @@ bool Table::isEmpty()
     requireOpen();
     std::vector<Value> params;
     std::string sql = "SELECT 1 FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) + " LIMIT 1";
-    sqlite3_stmt* st = statement(sql, params);
-    bool any = stepRow(st);
-    sqlite3_reset(st);
-    return !any;
+    auto st = statement(sql, params);
+    return !stepRow(st.get());
 }
 
 std::int64_t Table::recordCount()
@@ -484,11 +539,9 @@ std::int64_t Table::recordCount()
     requireOpen();
     std::vector<Value> params;
     std::string sql = "SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
-    sqlite3_stmt* st = statement(sql, params);
-    stepRow(st);
-    std::int64_t n = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-    return n;
+    auto st = statement(sql, params);
+    stepRow(st.get());
+    return sqlite3_column_int64(st.get(), 0);
 }
 
 bool Table::loadRowId(std::int64_t rowid)
@@ -497,16 +550,16 @@ bool Table::loadRowId(std::int64_t rowid)
     std::string where = viewWhere(params);
     params.push_back(Value{rowid});
     std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + where + " AND rowid = ?";
-    sqlite3_stmt* st = statement(sql, params);
-    if (!stepRow(st)) return false;
-    readRow(st);
-    sqlite3_reset(st);
+    auto st = statement(sql, params);
+    if (!stepRow(st.get())) return false;
+    readRow(st.get());
     return true;
 }
 
 void Table::refresh()
 {
     checkBrowse();
+    settle();
     if (!m_hasRecord) { first(); return; }
     auto keep = m_buf;
     auto keepRowid = m_rowid;
@@ -533,6 +586,7 @@ bool Table::gotoRowId(std::int64_t rowid)
 {
     checkBrowse();
     if (!loadRowId(rowid)) return false;
+    m_pending = false;
     m_bof = m_eof = false;
     notifyDetails();
     return true;
@@ -541,20 +595,18 @@ bool Table::gotoRowId(std::int64_t rowid)
 std::int64_t Table::position()
 {
     requireOpen();
+    settle();
     if (!m_hasRecord) return -1;
-    auto key = currentKey();
-    std::vector<std::string> cols;
-    for (const auto& f : m_order) cols.push_back(quoteIdent(f));
-    cols.push_back("rowid");
+    auto terms = currentKey();
+    const auto& cols = terms.columns;
+    const auto& key = terms.values;
     auto count = [&](const std::string& cond, std::vector<Value> condParams) {
         std::vector<Value> params;
         std::string sql = "SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) + " AND " + cond;
         params.insert(params.end(), condParams.begin(), condParams.end());
-        sqlite3_stmt* st = statement(sql, params);
-        stepRow(st);
-        std::int64_t n = sqlite3_column_int64(st, 0);
-        sqlite3_reset(st);
-        return n;
+        auto st = statement(sql, params);
+        stepRow(st.get());
+        return sqlite3_column_int64(st.get(), 0);
     };
     // Split on the leading field so that each count is a range of the index, not a scan.
     const std::string& c1 = cols[0];
@@ -579,10 +631,11 @@ void Table::readWindow(std::int64_t offset, int limit,
                       " ORDER BY " + orderBy(false) + " LIMIT ? OFFSET ?";
     params.push_back(Value{static_cast<std::int64_t>(limit)});
     params.push_back(Value{offset});
-    sqlite3_stmt* st = statement(sql, params);
+    auto lease = statement(sql, params);
+    sqlite3_stmt* st = lease.get();
     std::vector<Value> values(m_def->fields.size());
     while (stepRow(st)) {
-        for (size_t i = 0; i < values.size(); ++i) values[i] = columnValue(st, static_cast<int>(i) + 1);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = readValue(st, i);
         onRow(sqlite3_column_int64(st, 0), values);
     }
 }
@@ -591,10 +644,8 @@ void Table::readNear(int before, int after,
                      const std::function<void(std::int64_t rowid, const std::vector<Value>& values)>& onRow)
 {
     requireOpen();
+    settle();
     if (!m_hasRecord) return;
-    std::vector<std::string> cols;
-    for (const auto& f : m_order) cols.push_back(quoteIdent(f));
-    cols.push_back("rowid");
     const auto key = currentKey();
     struct Read {
         std::int64_t rowid;
@@ -605,13 +656,14 @@ void Table::readNear(int before, int after,
         if (limit <= 0) return rows;
         std::vector<Value> params;
         std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) +
-                          " AND " + keyCondition(cols, key, backward, !backward, params) + " ORDER BY " +
-                          orderBy(backward) + " LIMIT ?";
+                          " AND " + keyCondition(key.columns, key.values, backward, !backward, params) +
+                          " ORDER BY " + orderBy(backward) + " LIMIT ?";
         params.push_back(Value{static_cast<std::int64_t>(limit)});
-        sqlite3_stmt* st = statement(sql, params);
+        auto lease = statement(sql, params);
+        sqlite3_stmt* st = lease.get();
         while (stepRow(st)) {
             Read r{sqlite3_column_int64(st, 0), std::vector<Value>(m_def->fields.size())};
-            for (size_t i = 0; i < r.values.size(); ++i) r.values[i] = columnValue(st, static_cast<int>(i) + 1);
+            for (size_t i = 0; i < r.values.size(); ++i) r.values[i] = readValue(st, i);
             rows.push_back(std::move(r));
         }
         return rows;
@@ -655,10 +707,10 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
         }
     }
     sql += " ORDER BY " + orderBy(false) + " LIMIT 1";
-    sqlite3_stmt* st = statement(sql, params);
-    if (!stepRow(st)) return false;
-    readRow(st);
-    sqlite3_reset(st);
+    auto st = statement(sql, params);
+    if (!stepRow(st.get())) return false;
+    readRow(st.get());
+    m_pending = false;
     m_bof = m_eof = false;
     notifyDetails();
     return true;
@@ -675,27 +727,26 @@ bool Table::findNearest(const std::vector<Value>& key)
 {
     checkBrowse();
     if (key.size() > m_order.size() || key.empty()) throw DbError("Suchschlüssel passt nicht zum Index.", m_name);
-    auto k = coerceKey(key);
-    std::vector<std::string> cols;
-    for (size_t i = 0; i < k.size(); ++i) cols.push_back(quoteIdent(m_order[i]));
+    auto k = keyTerms(coerceKey(key), true);
     std::vector<Value> params;
     std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
-    if (!isNull(k[0])) {
-        sql += " AND " + cols[0] + " >= ?";
-        params.push_back(k[0]);
+    if (!isNull(k.values[0])) {
+        sql += " AND " + k.columns[0] + " >= ?";
+        params.push_back(k.values[0]);
     }
-    sql += " AND " + keyCondition(cols, k, false, true, params) + " ORDER BY " + orderBy(false);
-    sqlite3_stmt* st = statement(sql, params);
-    m_stream->st = st;
+    sql += " AND " + keyCondition(k.columns, k.values, false, true, params) + " ORDER BY " + orderBy(false);
+    resetStream();
+    m_stream->lease = statement(sql, params);
     m_stream->backward = false;
     m_stream->generation = m_db.tableGeneration(m_name);
-    if (stepRow(st)) {
-        readRow(st);
+    if (stepRow(m_stream->lease.get())) {
+        readRow(m_stream->lease.get());
+        m_pending = false;
         m_bof = m_eof = false;
         notifyDetails();
         return true;
     }
-    m_stream->st = nullptr;
+    resetStream();
     last();
     return false;
 }
@@ -705,6 +756,9 @@ bool Table::findNearest(const std::vector<Value>& key)
 void Table::insert()
 {
     checkBrowse();
+    // A pending first record stays pending: cancel() returns to it without reading now.
+    m_savedPending = m_pending;
+    m_pending = false;
     m_saved = m_buf;
     m_savedRowid = m_rowid;
     m_savedHasRecord = m_hasRecord;
@@ -714,6 +768,7 @@ void Table::insert()
     if (m_master)
         for (size_t i = 0; i < m_detailFields.size() && i < m_masterValues.size(); ++i)
             m_buf[static_cast<size_t>(m_def->fieldIndex(m_detailFields[i]))] = coerce(m_detailFields[i], m_masterValues[i]);
+    m_dirty.assign(m_buf.size(), false);
     m_state = TableState::Insert;
     m_modified = false;
 }
@@ -722,8 +777,10 @@ void Table::edit()
 {
     requireOpen();
     if (m_state == TableState::Edit || m_state == TableState::Insert) return;
+    settle();
     if (!m_hasRecord) throw DbError("Tabelle " + m_name + " hat keinen aktuellen Datensatz zum Bearbeiten.", m_name);
     m_saved = m_buf;
+    m_dirty.assign(m_buf.size(), false);
     m_state = TableState::Edit;
     m_modified = false;
 }
@@ -772,27 +829,31 @@ void Table::writeInsert()
         if (f.type == FieldType::AutoInc && static_cast<int>(i) != m_autoIncRowid && isNull(m_buf[i]))
             m_buf[i] = Value{m_db.queryInt("SELECT ifnull(max(" + quoteIdent(f.name) + "),0)+1 FROM " + quoteIdent(m_name))};
     }
-    sqlite3_stmt* st = statement(m_insertSql, m_buf);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) m_db.fail("Einfügen in " + m_name + " fehlgeschlagen.", m_name);
+    if (!m_db.inTransaction()) m_db.resetReaders();
+    auto st = statement(m_insertSql, m_buf);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) m_db.fail("Einfügen in " + m_name + " fehlgeschlagen.", m_name);
     m_rowid = sqlite3_last_insert_rowid(m_db.handle());
     if (m_autoIncRowid >= 0) m_buf[static_cast<size_t>(m_autoIncRowid)] = Value{m_rowid};
 }
 
 void Table::writeUpdate()
 {
-    if (m_updateSql.empty()) {
-        std::string sets;
-        for (const auto& f : m_def->fields) sets += (sets.empty() ? "" : ",") + quoteIdent(f.name) + " = ?";
-        m_updateSql = "UPDATE " + quoteIdent(m_name) + " SET " + sets + " WHERE rowid = ?";
+    // Only the fields set since edit(): what another program wrote to the other fields of
+    // the record since it was read stays.
+    std::string sets;
+    std::vector<Value> params;
+    for (size_t i = 0; i < m_buf.size(); ++i) {
+        if (!m_dirty[i]) continue;
+        sets += (sets.empty() ? "" : ",") + quoteIdent(m_def->fields[i].name) + " = ?";
+        params.push_back(m_buf[i]);
     }
-    auto params = m_buf;
+    if (sets.empty()) return;
     params.push_back(Value{m_rowid});
-    sqlite3_stmt* st = statement(m_updateSql, params);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) m_db.fail("Ändern in " + m_name + " fehlgeschlagen.", m_name);
+    if (!m_db.inTransaction()) m_db.resetReaders();
+    auto st = statement("UPDATE " + quoteIdent(m_name) + " SET " + sets + " WHERE rowid = ?", params);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) m_db.fail("Ändern in " + m_name + " fehlgeschlagen.", m_name);
+    if (sqlite3_changes(m_db.handle()) == 0)
+        throw DbError("Der Datensatz in " + m_name + " wurde inzwischen von einem anderen Programm gelöscht.", m_name);
     if (m_autoIncRowid >= 0) m_rowid = std::get<std::int64_t>(m_buf[static_cast<size_t>(m_autoIncRowid)]);
 }
 
@@ -803,6 +864,7 @@ void Table::cancel()
         m_buf = m_saved;
         m_rowid = m_savedRowid;
         m_hasRecord = m_savedHasRecord;
+        m_pending = m_savedPending;
     } else if (m_state == TableState::Edit) {
         m_buf = m_saved;
     }
@@ -816,11 +878,13 @@ void Table::remove()
     requireOpen();
     if (m_state == TableState::Insert) { cancel(); return; }
     if (m_state == TableState::Edit) cancel();
+    settle();
     if (!m_hasRecord) throw DbError("Tabelle " + m_name + " hat keinen aktuellen Datensatz zum Löschen.", m_name);
-    sqlite3_stmt* st = statement("DELETE FROM " + quoteIdent(m_name) + " WHERE rowid = ?", {Value{m_rowid}});
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) m_db.fail("Löschen in " + m_name + " fehlgeschlagen.", m_name);
+    if (!m_db.inTransaction()) m_db.resetReaders();
+    {
+        auto st = statement("DELETE FROM " + quoteIdent(m_name) + " WHERE rowid = ?", {Value{m_rowid}});
+        if (sqlite3_step(st.get()) != SQLITE_DONE) m_db.fail("Löschen in " + m_name + " fehlgeschlagen.", m_name);
+    }
     // Stand on the following record, or on the previous one after the last.
     if (seek(false, true, false)) {
         m_bof = m_eof = false;
@@ -903,7 +967,11 @@ Field Table::field(int index)
     return Field(*this, index);
 }
 
-const Value& Table::bufferValue(int i) const { return m_buf[static_cast<size_t>(i)]; }
+const Value& Table::bufferValue(int i) const
+{
+    settle();
+    return m_buf[static_cast<size_t>(i)];
+}
 
 void Table::setBufferValue(int i, Value v)
 {
@@ -911,6 +979,7 @@ void Table::setBufferValue(int i, Value v)
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         throw DbError("Tabelle " + m_name + " ist nicht im Bearbeitungsmodus.", m_name);
     m_buf[static_cast<size_t>(i)] = std::move(v);
+    m_dirty[static_cast<size_t>(i)] = true;
     m_modified = true;
 }
 

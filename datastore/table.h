@@ -13,7 +13,15 @@
 // the master link, in the order of the current index (the primary key, or the row order
 // when there is none), ties broken by row order.
 //
+// Texts order by their German sort key (sort_key.h), then by the text itself; a nearest-key
+// search compares the sort key only ("mü" finds "Müller").
+//
+// Reading is lazy: open(), first() and every change of the view only note that the cursor
+// stands on the first record; the record is read when something asks for it (a field, bof(),
+// eof(), hasRecord(), a move). A cursor that is opened only to insert never reads.
+//
 // Operations and their effect on the state
+//   setTableName()           only while Closed; also clears index, filter, range and master link.
 //   open()/close()           Closed -> Browse on the first record / any -> Closed (an open edit is cancelled).
 //   first/last/next/prior    Browse; in Edit or Insert the pending record is posted first.
 //                            next() on the last record sets eof() and stays; prior() on the
@@ -25,7 +33,8 @@
 //   locate(), findNearest()  move when found (true) and stay where they were when not (false).
 //   insert()/append()        Browse -> Insert with an empty buffer (logical fields false).
 //   edit()                   Browse on a record -> Edit. Without a record: DbError.
-//   post()                   Edit/Insert -> Browse, checks required fields, lengths and keys.
+//   post()                   Edit/Insert -> Browse, checks required fields, lengths and keys;
+//                            an edit writes only the fields that were set.
 //                            A refused post throws DbError and leaves the state unchanged.
 //   cancel()                 Edit/Insert -> Browse, buffer dropped.
 //   remove()                 deletes the current record; the cursor moves to the next record,
@@ -98,7 +107,7 @@ public:
     Table& operator=(const Table&) = delete;
 
     // --- binding ---
-    void setTableName(const std::string& name);   // only while Closed
+    void setTableName(const std::string& name);   // only while Closed; resets the view settings
     const std::string& tableName() const { return m_name; }
     const TableDef& definition() const;
     void open();                                  // DbError: unknown table "Tabelle ... existiert nicht"
@@ -128,13 +137,13 @@ public:
     void last();
     void next();
     void prior();
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const { settle(); return m_bof; }
+    bool eof() const { settle(); return m_eof; }
     bool isEmpty();                  // the view has no record
     std::int64_t recordCount();      // records of the view
     void refresh();
-    bool hasRecord() const { return m_hasRecord; }
-    std::int64_t rowId() const { return m_rowid; }
+    bool hasRecord() const { settle(); return m_hasRecord; }
+    std::int64_t rowId() const { settle(); return m_rowid; }
     bool gotoRowId(std::int64_t rowid);   // positions on that row when it is in the view
 
     // 0-based position of the current record in the view (the number of view records before
@@ -188,6 +197,12 @@ public:
 private:
     friend class Field;
     struct Stream;
+    struct KeyTerms {
+        std::vector<std::string> columns;  // SQL of each ordering term
+        std::vector<Value> values;
+    };
+    void settle() const;   // reads the first record when that is still pending
+    void readFirst();
     void requireOpen() const;
     void requireBrowse();
     void checkBrowse();    // posts an open Edit/Insert before moving
@@ -195,11 +210,14 @@ private:
     std::string selectList() const;
     std::string viewWhere(std::vector<Value>& params) const;
     std::string orderBy(bool reverse) const;
-    std::string keyAfter(bool reverse, bool inclusive, std::vector<Value>& params) const;
+    // The ordering terms of the index for a prefix of its field values; search = sort keys only.
+    KeyTerms keyTerms(const std::vector<Value>& fieldValues, bool search) const;
+    std::vector<std::string> orderTerms() const;
     bool stepStream(bool backward);
     bool seek(bool backward, bool fromCurrent, bool inclusive);
-    sqlite3_stmt* statement(const std::string& sql, const std::vector<Value>& params);
+    StatementLease statement(const std::string& sql, const std::vector<Value>& params);
     bool stepRow(sqlite3_stmt* st);
+    Value readValue(sqlite3_stmt* st, size_t field) const;
     bool loadRowId(std::int64_t rowid);
     std::vector<Value> coerceKey(const std::vector<Value>& key) const;
     Value coerce(const std::string& fieldName, const Value& v) const;
@@ -207,7 +225,7 @@ private:
     void setNoRecord();
     void notifyDetails();
     void followMaster();
-    std::vector<Value> currentKey() const;
+    KeyTerms currentKey() const;
     void validateBuffer() const;
     void writeInsert();
     void writeUpdate();
@@ -232,17 +250,19 @@ private:
 
     std::vector<Value> m_buf;      // current record (Browse) or pending record (Edit/Insert)
     std::vector<Value> m_saved;    // the record before Edit, restored by cancel()
+    std::vector<bool> m_dirty;     // fields set since edit()
     std::int64_t m_rowid = 0;
     std::int64_t m_savedRowid = 0;
     bool m_hasRecord = false;
     bool m_savedHasRecord = false;
     bool m_bof = true, m_eof = true;
+    bool m_pending = false;        // positioned on the first record, not read yet
+    bool m_savedPending = false;
     bool m_modified = false;
     std::uint64_t m_positionGen = 0;
 
     std::unique_ptr<Stream> m_stream;
-    std::unordered_map<std::string, sqlite3_stmt*> m_stmts;  // this cursor's prepared statements
-    std::string m_insertSql, m_updateSql;
+    std::string m_insertSql;
     int m_autoIncRowid = -1;  // field that is SQLite's rowid, -1 if none
 };
 

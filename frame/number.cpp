@@ -1,7 +1,8 @@
 #include "frame/number.h"
 
 #include "datastore/database.h"
-#include "datastore/table.h"
+#include "datastore/filter.h"
+#include "datastore/schema.h"
 
 #include <array>
 
@@ -42,16 +43,18 @@ NumberedTable numberedTable(const std::string& name)
 std::int64_t TFNumber::number_get_next(const std::string& name)
 {
     const NumberedTable target = numberedTable(name);
-    if (target.table.empty()) return -1;
+    const ds::TableDef* def = target.table.empty() ? nullptr : ds::findTable(target.table);
+    if (!def) return -1;
+    // The last record in primary index order, as a cursor's last() would find it.
+    std::string order;
+    for (const auto& f : def->primaryKey) order += ds::quoteIdent(f) + " DESC,";
+    const std::string sql = "SELECT " + ds::quoteIdent(target.keyField) + " FROM " + ds::quoteIdent(def->name) +
+                            " ORDER BY " + order + "rowid DESC LIMIT 1";
     try {
-        // A cursor of its own in primary index order, so that records posted through other
-        // cursors count.
-        ds::Table t(m_db, target.table);
-        t.open();
-        t.last();
-        const std::int64_t last = t.hasRecord() ? t.field(target.keyField).asInteger() : 0;
-        t.close();
-        return last + 1;
+        const auto rows = m_db.queryRows(sql);
+        if (rows.empty() || ds::isNull(rows[0][0])) return 1;
+        const auto* last = std::get_if<std::int64_t>(&rows[0][0]);
+        return last ? *last + 1 : -1;
     } catch (const ds::DbError&) {
         return -1;
     }

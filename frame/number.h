@@ -5,10 +5,10 @@
 // An empty table yields 1. A table that cannot be opened or read, and a name that is not
 // one of the twelve below, yield -1.
 //
-// Every call opens its own cursor on the table and closes it again, so records posted
-// through other cursors are seen. Keys are never reused while a higher key exists; deleting
-// the record with the highest key makes that key available again. No lock is taken: the
-// program is single-user and posts the record right after drawing its key.
+// Every call reads the last key afresh through one cached statement (no cursor of its own),
+// so records posted through any cursor are seen. Keys are never reused while a higher key
+// exists; deleting the record with the highest key makes that key available again. No lock
+// is taken: the program is single-user and posts the record right after drawing its key.
 //
 //   name              table           key field
 //   "Konto"           KONTO           IKNr

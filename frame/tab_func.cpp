@@ -7,51 +7,61 @@
 
 namespace lumo::frame {
 
-namespace {
+TFTabFunc::TFTabFunc(ds::Database& db, TFNumber& number, UserDialogs& dialogs)
+    : m_db(db), m_number(number), m_dialogs(dialogs)
+{
+}
 
-// Which posting errors a factory reports itself: engine errors only, or every error.
-enum class Report { EngineErrors, AllErrors };
+TFTabFunc::~TFTabFunc() = default;
+
+ds::Table& TFTabFunc::cursor(const std::string& table)
+{
+    auto& t = m_cursors[table];
+    if (!t) t = std::make_unique<ds::Table>(m_db, table);
+    t->open();  // opening reads nothing: the cursor is only ever used to insert
+    return *t;
+}
 
 template <typename Fill>
-TabFuncResult create(ds::Database& db, TFNumber& number, UserDialogs& dialogs, const std::string& numberName,
-                     Report report, Fill fill)
+TabFuncResult TFTabFunc::create(const std::string& numberName, bool reportAllErrors, Fill fill)
 {
     TabFuncResult result;
     const NumberedTable target = numberedTable(numberName);
-    ds::Table t(db, target.table);
+    ds::Table* t = nullptr;
     try {
-        t.open();
-        t.insert();
+        t = &cursor(target.table);
+        t->insert();
     } catch (const ds::DbError&) {
         return result;  // the caller names the failure
     }
-    result.key = number.number_get_next(numberName);
+    result.key = m_number.number_get_next(numberName);
     if (result.key < 0) {
-        t.cancel();
+        t->cancel();
         return result;
     }
 
     auto showEntries = [&](const std::vector<std::string>& entries) {
-        for (const auto& entry : entries) dialogs.error("BDEFehler: " + numberName + " " + entry);
+        for (const auto& entry : entries) m_dialogs.error("BDEFehler: " + numberName + " " + entry);
     };
     try {
-        t.field(target.keyField).setInteger(result.key);
-        fill(t);
-        t.post();
+        t->field(target.keyField).setInteger(result.key);
+        fill(*t);
+        t->post();
     } catch (const ds::DbError& e) {
-        if (t.state() == ds::TableState::Insert) t.cancel();
+        if (t->state() == ds::TableState::Insert) t->cancel();
         showEntries(e.entries().empty() ? std::vector<std::string>{e.what()} : e.entries());
         return result;
     } catch (const std::exception& e) {
-        if (t.state() == ds::TableState::Insert) t.cancel();
-        if (report == Report::EngineErrors) throw;
+        if (t->state() == ds::TableState::Insert) t->cancel();
+        if (!reportAllErrors) throw;
         showEntries({e.what()});
         return result;
     }
-    t.close();
     result.Fehler = false;
     return result;
 }
+
+namespace {
 
 void setOptionalId(ds::Table& t, const char* field, std::int64_t value, bool write)
 {
@@ -62,7 +72,7 @@ void setOptionalId(ds::Table& t, const char* field, std::int64_t value, bool wri
 
 TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Konto", Report::EngineErrors, [&](ds::Table& t) {
+    return create("Konto", false, [&](ds::Table& t) {
         t.field("KNr").setInteger(d.KNr);
         t.field("Jahr").setInteger(d.Jahr);
         if (d.Kontengruppe) t.field("Kontengruppe").setInteger(*d.Kontengruppe);
@@ -77,7 +87,7 @@ TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
 
 TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Rechnungsposten", Report::EngineErrors, [&](ds::Table& t) {
+    return create("Rechnungsposten", false, [&](ds::Table& t) {
         t.field("PostenNr").setInteger(d.PostenNr);
         t.field("Jahr").setInteger(d.Jahr);
         t.field("Bezeichnung").setString(d.Bezeichnung);
@@ -89,7 +99,7 @@ TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)
 
 TabFuncResult TFTabFunc::Umlage_anlegen(const UmlageDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Umlage", Report::EngineErrors, [&](ds::Table& t) {
+    return create("Umlage", false, [&](ds::Table& t) {
         t.field("Nummer").setInteger(d.Nummer);
         t.field("Jahr").setInteger(d.Jahr);
         t.field("Bezeichnung").setString(d.Bezeichnung);
@@ -102,7 +112,7 @@ TabFuncResult TFTabFunc::Umlage_anlegen(const UmlageDaten& d)
 
 TabFuncResult TFTabFunc::Versicherung_anlegen(const VersicherungDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Versicherung", Report::EngineErrors, [&](ds::Table& t) {
+    return create("Versicherung", false, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
         t.field("VRNr").setInteger(d.VRNr);
         t.field("Nummer").setInteger(d.Nummer);
@@ -116,7 +126,7 @@ TabFuncResult TFTabFunc::Versicherung_anlegen(const VersicherungDaten& d)
 
 TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const StaffelbeitragDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Staffelbeitrag", Report::EngineErrors, [&](ds::Table& t) {
+    return create("Staffelbeitrag", false, [&](ds::Table& t) {
         t.field("VNr").setInteger(d.VNr);
         t.field("SNr").setInteger(d.SNr);
         t.field("Bezeichnung").setString(d.Bezeichnung);
@@ -126,7 +136,7 @@ TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const StaffelbeitragDaten& d)
 
 TabFuncResult TFTabFunc::Buchung_anlegen(const BuchungDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Buchung", Report::AllErrors, [&](ds::Table& t) {
+    return create("Buchung", true, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
         t.field("Konto").setInteger(d.Konto);
         t.field("Betrag").setMoney(d.Betrag);
@@ -147,7 +157,7 @@ TabFuncResult TFTabFunc::Buchung_anlegen(const BuchungDaten& d)
 
 TabFuncResult TFTabFunc::Kontenblatt_anlegen(const KontenblattDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Kontenblatt", Report::AllErrors, [&](ds::Table& t) {
+    return create("Kontenblatt", true, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
         t.field("KontoNr").setInteger(d.KontoNr);
         t.field("KBNr").setInteger(d.KBNr);
@@ -173,7 +183,7 @@ TabFuncResult TFTabFunc::Kontenblatt_anlegen(const KontenblattDaten& d)
 
 TabFuncResult TFTabFunc::Sammelzahlung_anlegen(const SammelzahlungDaten& d)
 {
-    return create(m_db, m_number, m_dialogs, "Sammelzahlung", Report::AllErrors, [&](ds::Table& t) {
+    return create("Sammelzahlung", true, [&](ds::Table& t) {
         t.field("Datum").setString(d.Datum);
         t.field("Typ").setString(d.Typ);
         t.field("Jahr").setInteger(d.Jahr);

@@ -4,11 +4,12 @@
 // all do it here, so that every such record gets its key and its default fields the same way.
 //
 // Every factory
-//   1. opens its own cursor on the table and starts an insert; if that fails: Fehler, no message;
+//   1. starts an insert on its cursor of the table (one per table, opened at first use and
+//      kept, since runs create thousands of records); if that fails: Fehler, no message;
 //   2. draws the key with TFNumber::number_get_next and returns it in `key`; a negative key:
 //      Fehler, the insert is cancelled, no message;
 //   3. sets the key and the fields of its data struct (fields not listed stay empty);
-//   4. posts and closes the cursor. A refused post (DbError, the engine error) sets Fehler and
+//   4. posts. A refused post (DbError, the engine error) sets Fehler and
 //      shows one error box per entry of the error: "BDEFehler: " + numbering name + " " + entry
 //      (e.g. "BDEFehler: Konto ..."); the insert is cancelled, nothing is stored.
 //
@@ -24,11 +25,14 @@
 #include "datastore/money.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace lumo::ds {
 class Database;
+class Table;
 }
 
 namespace lumo::frame {
@@ -146,8 +150,10 @@ struct SammelzahlungDaten {
 
 class TFTabFunc {
 public:
-    TFTabFunc(ds::Database& db, TFNumber& number, UserDialogs& dialogs)
-        : m_db(db), m_number(number), m_dialogs(dialogs) {}
+    TFTabFunc(ds::Database& db, TFNumber& number, UserDialogs& dialogs);
+    ~TFTabFunc();
+    TFTabFunc(const TFTabFunc&) = delete;
+    TFTabFunc& operator=(const TFTabFunc&) = delete;
 
     TabFuncResult Konto_anlegen(const KontoDaten& d);                      // "Konto"
     TabFuncResult Rechnungsposten_anlegen(const RechnungspostenDaten& d);  // "Rechnungsposten"
@@ -163,9 +169,14 @@ public:
     UserDialogs& dialogs() { return m_dialogs; }
 
 private:
+    template <typename Fill>
+    TabFuncResult create(const std::string& numberName, bool reportAllErrors, Fill fill);
+    ds::Table& cursor(const std::string& table);  // open; DbError when it cannot be opened
+
     ds::Database& m_db;
     TFNumber& m_number;
     UserDialogs& m_dialogs;
+    std::map<std::string, std::unique_ptr<ds::Table>> m_cursors;
 };
 
 }  // namespace lumo::frame

@@ -76,8 +76,9 @@ public:
     void setTextMeasurer(const TextMeasurer* m) { m_measurer = m; }
 
     // Loads the project and checks the report against the connections. Throws ReportError.
-    // Returns the report to run ("" = default report).
-    std::shared_ptr<const ReportProject> prepare(const QString& reportName, const ReportLayout** report);
+    // *report is the report to run ("" = default report); it lives inside the returned
+    // project and only as long as the caller keeps that.
+    [[nodiscard]] std::shared_ptr<const ReportProject> prepare(const QString& reportName, const ReportLayout** report);
     // Runs the report into the sink; returns the number of pages. Throws ReportError.
     int run(const QString& reportName, PageSink& sink);
 

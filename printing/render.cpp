@@ -169,7 +169,7 @@ private:
 int renderPdf(ReportJob& job, const QString& reportName, const QString& pdfPath)
 {
     // Checks before anything is written: the project, the report and its connections.
-    job.prepare(reportName, nullptr);
+    static_cast<void>(job.prepare(reportName, nullptr));
     {
         QFile probe(pdfPath);
         const bool existed = probe.exists();

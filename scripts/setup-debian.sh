@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth valgrind sqlite3
 )
 
 missing=()

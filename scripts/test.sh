@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs all tests. Extra arguments go to ctest
-# (e.g. -L datastore).
+# Installs what is missing and runs all tests twice:
+#  1. built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test);
+#  2. a plain optimised build with debug information (build-memcheck) whose test programs
+#     run under valgrind memcheck: it sees invalid reads and writes inside Qt and the other
+#     uninstrumented libraries; any memcheck error fails the test.
+# Extra arguments go to both ctest runs (e.g. -L datastore). LUMO_SKIP_MEMCHECK=1 skips step 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON -DLUMO_TESTS=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
+jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1
-cd build-test
-ctest --output-on-failure -j"$(nproc)" "$@"
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON -DLUMO_TESTS=ON >/dev/null
+cmake --build build-test -j"$jobs"
+(
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1
+  cd build-test
+  ctest --output-on-failure -j"$jobs" "$@"
+)
+
+[ "${LUMO_SKIP_MEMCHECK:-0}" = 1 ] && exit 0
+cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=OFF -DLUMO_TESTS=ON \
+  -DLUMO_MEMCHECK=ON >/dev/null
+cmake --build build-memcheck -j"$jobs"
+cd build-memcheck
+ctest --output-on-failure -j"$jobs" "$@"

@@ -85,7 +85,7 @@ ReportResult WidgetReportOutput::print(ReportJob& job, const QString& reportName
 {
     try {
         const ReportLayout* layout = nullptr;
-        job.prepare(reportName, &layout);
+        const auto project = job.prepare(reportName, &layout);  // owns *layout
         // An empty name means the dialog's printer (a PDF file or the default printer);
         // QPrinter would turn an empty name into PDF output without a file.
         QPrinter* printer = m_printer.get();

@@ -66,7 +66,8 @@ private:
 std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString& reportName,
                                                    const PreviewOptions& options, QWidget* parent)
 {
-    job.prepare(reportName, nullptr);
+    // Checks the report before the window opens; the run itself prepares again.
+    static_cast<void>(job.prepare(reportName, nullptr));
     auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, parent);
     dlg->setWindowTitle(options.title);
     dlg->resize(options.size);
@@ -94,7 +95,8 @@ ReportResult print(ReportJob& job, const QString& reportName, QWidget* parent, c
 {
     try {
         const ReportLayout* layout = nullptr;
-        job.prepare(reportName, &layout);
+        // The layout lives in the project: keep the project while the layout is read.
+        const auto project = job.prepare(reportName, &layout);
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(layout->title);
         const bool go = ask ? ask(printer, parent) : [&] {

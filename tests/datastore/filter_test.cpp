@@ -15,6 +15,7 @@ std::string paramsText(const std::vector<Value>& ps)
     for (const auto& p : ps) {
         if (!s.empty()) s += "|";
         if (std::holds_alternative<std::int64_t>(p)) s += "i" + std::to_string(std::get<std::int64_t>(p));
+        else if (std::holds_alternative<Money>(p)) s += "m" + std::to_string(std::get<Money>(p).scaled());
         else if (std::holds_alternative<double>(p)) s += "d" + std::to_string(std::get<double>(p));
         else if (std::holds_alternative<std::string>(p)) s += "s" + std::get<std::string>(p);
         else s += "null";

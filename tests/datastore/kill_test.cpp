@@ -35,6 +35,9 @@ TEST(KillTest, CommittedRecordsSurviveSigkill)
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    // The child went on committing until the signal arrived: what it reported since is still
+    // in the pipe and tells the true last reported commit.
+    while (std::fscanf(in, "%d", &n) == 1) last = n;
     std::fclose(in);
     ASSERT_GE(last, 300) << "child stopped early";
 

@@ -5,21 +5,39 @@
 using lumo::ds::Money;
 using lumo::ds::RoundDecimal;
 
-TEST(Money, ParsesGermanInput)
+TEST(Money, ParsesGermanAndDottedInputByOneRule)
 {
     struct Case { const char* text; std::int64_t scaled; };
     const Case ok[] = {
-        {"1.234,56", 12345600}, {"-12,5", -125000}, {"12", 120000}, {"0,0001", 1},
-        {"1234.56", 12345600}, {"1.234", 12340000}, {"1.234.567,89", 12345678900}, {"12,50 €", 125000},
-        {" 7 ", 70000}, {",5", 5000}, {"+3,00", 30000},
+        // German: comma decimals, dots in thousands groups
+        {"1.234,56", 12345600}, {"-12,5", -125000}, {"12", 120000}, {"0,0001", 1}, {"1.234.567,89", 12345678900},
+        {"12,50 €", 125000}, {" 7 ", 70000}, {",5", 5000}, {"+3,00", 30000}, {"-1.000,5", -10005000},
+        {"5DM", 50000}, {"0,125", 1250}, {"1,2345", 12345},
+        // a dot grouped as thousands is read the German way
+        {"1.234", 12340000}, {"12.345.678", 123456780000},
+        // dotted decimals, 0-4 places, also with a leading zero group
+        {"1234.56", 12345600}, {"0.125", 1250}, {"-0.125", -1250}, {"12.5", 125000}, {"1234.567", 12345670},
+        {"0.0001", 1}, {"100", 1000000}, {"99999999999999", 999999999999990000},
     };
     for (const auto& c : ok) {
         auto m = Money::parse(c.text);
         ASSERT_TRUE(m.has_value()) << c.text;
         EXPECT_EQ(m->scaled(), c.scaled) << c.text;
     }
-    for (const char* bad : {"", "abc", "12,345,6", "1.23,4", "12a", "0,00001", "-", "1..2", "12.34.5"})
+    for (const char* bad : {"", "abc", "12,345,6", "1.23,4", "12a", "0,00001", "0.00001", "-", "1..2", "12.34.5",
+                            "12,", ",", "€", "1.2345.678", "1,234.56", "--5", "12 3x", "123456789012345", "0x10",
+                            "1e5", ".1.2", "7."})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
+}
+
+TEST(Money, FormatsWhatItParses)
+{
+    for (const char* text : {"0,00", "1.234,56", "-0,01", "123.456.789,00", "7,10", "-99.999,99"}) {
+        auto m = Money::parse(text);
+        ASSERT_TRUE(m.has_value()) << text;
+        EXPECT_EQ(m->toString(), text);
+        EXPECT_EQ(Money::parse(m->toStringUngrouped()), m) << text;
+    }
 }
 
 TEST(Money, DisplaysTwoDecimalsAndTheCurrencyOfTheYear)

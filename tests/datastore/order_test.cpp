@@ -1,0 +1,162 @@
+// Names sort and search in German order, and the data folder stays an ordinary SQLite
+// file that the sqlite3 tool can check and change.
+#include "datastore/table.h"
+
+#include "fixture.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace lumo::ds;
+using lumo::test::DataFolder;
+
+namespace {
+void addPerson(Table& t, int pnr, const std::string& name, const std::string& vorname = "")
+{
+    t.append();
+    t.field("PNr").setInteger(pnr);
+    t.field("Name").setString(name);
+    t.field("Vorname").setString(vorname);
+    t.post();
+}
+
+std::vector<std::string> names(Table& t)
+{
+    std::vector<std::string> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.field("Name").asString());
+    return out;
+}
+
+std::vector<std::string> namesBackwards(Table& t)
+{
+    std::vector<std::string> out;
+    for (t.last(); !t.bof(); t.prior()) out.push_back(t.field("Name").asString());
+    return out;
+}
+
+// Runs SQL on a connection of its own, as another program (or the sqlite3 shell) would.
+std::string outsideSql(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    std::string result;
+    char* err = nullptr;
+    sqlite3_exec(
+        raw, sql.c_str(),
+        [](void* out, int n, char** values, char**) {
+            for (int i = 0; i < n; ++i) *static_cast<std::string*>(out) += std::string(values[i] ? values[i] : "") + "\n";
+            return 0;
+        },
+        &result, &err);
+    if (err) result += std::string("FEHLER ") + err;
+    sqlite3_free(err);
+    sqlite3_close(raw);
+    return result;
+}
+
+struct GermanOrder : ::testing::Test {
+    DataFolder folder;
+    Table t{*folder.db, "PERSON"};
+    void SetUp() override
+    {
+        t.open();
+        addPerson(t, 1, "Adler", "Bernd");
+        addPerson(t, 2, "Zander", "Udo");
+        addPerson(t, 3, "müller", "Jörg");
+        addPerson(t, 4, "Özdemir", "Ayşe");
+        addPerson(t, 5, "Müller", "Änne");
+        addPerson(t, 6, "Muller", "Zoe");
+        addPerson(t, 7, "Weiß", "Erna");
+        addPerson(t, 8, "Weiss", "Anton");
+        t.setIndexName("iNameVorname");
+    }
+};
+}  // namespace
+
+TEST_F(GermanOrder, NamesSortIgnoringCaseWithUmlautsAsTheirBaseLetters)
+{
+    // Equal sort keys keep a fixed order by the text itself.
+    const std::vector<std::string> expected = {"Adler", "Muller", "Müller", "müller", "Özdemir", "Weiss", "Weiß", "Zander"};
+    EXPECT_EQ(names(t), expected);
+    EXPECT_EQ(namesBackwards(t), std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    t.setIndexName("iName");
+    EXPECT_EQ(names(t), expected);
+    ASSERT_TRUE(t.locate("PNr", Value{std::int64_t{4}}));
+    EXPECT_EQ(t.position(), 4);
+    std::vector<std::string> near;
+    t.readNear(1, 1, [&](std::int64_t, const std::vector<Value>& v) { near.push_back(std::get<std::string>(v[1])); });
+    EXPECT_EQ(near, (std::vector<std::string>{"müller", "Özdemir", "Weiss"}));
+    std::vector<std::string> window;
+    t.readWindow(1, 3, [&](std::int64_t, const std::vector<Value>& v) { window.push_back(std::get<std::string>(v[1])); });
+    EXPECT_EQ(window, (std::vector<std::string>{"Muller", "Müller", "müller"}));
+
+    t.setRange({Value{std::string("Müller")}}, {Value{std::string("Müller")}});
+    EXPECT_EQ(names(t), std::vector<std::string>{"Müller"}) << "a range is exact";
+}
+
+TEST_F(GermanOrder, NearestSearchFindsWhatAGermanTypes)
+{
+    struct Case { const char* typed; const char* found; };
+    const Case cases[] = {
+        {"Mü", "Muller"}, {"mu", "Muller"}, {"MÜLLER", "Muller"}, {"ö", "Özdemir"}, {"oz", "Özdemir"},
+        {"weiß", "Weiss"}, {"n", "Özdemir"}, {"a", "Adler"},
+    };
+    t.setIndexName("iName");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(t.findNearest({Value{std::string(c.typed)}})) << c.typed;
+        EXPECT_EQ(t.field("Name").asString(), c.found) << c.typed;
+    }
+    EXPECT_FALSE(t.findNearest({Value{std::string("zz")}}));
+
+    t.setIndexName("iNameVorname");
+    ASSERT_TRUE(t.findNearest({Value{std::string("WEISS")}, Value{std::string("b")}}));
+    EXPECT_EQ(t.field("Vorname").asString(), "Erna");
+}
+
+TEST_F(GermanOrder, TheSqliteToolCanCheckAndChangeTheFile)
+{
+    const auto file = folder.db->file();
+    EXPECT_EQ(outsideSql(file, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(outsideSql(file, "INSERT INTO PERSON (PNr, Name) VALUES (20, 'Ärmel');"
+                               "UPDATE PERSON SET Name = 'Becker' WHERE PNr = 2;"
+                               "DELETE FROM PERSON WHERE PNr = 8;"),
+              "");
+    EXPECT_EQ(outsideSql(file, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(names(t), (std::vector<std::string>{"Adler", "Ärmel", "Becker", "Muller", "Müller", "müller", "Özdemir", "Weiß"}));
+
+    // The installed command line tool, where there is one, agrees.
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") == 0) {
+        const std::string cmd = "sqlite3 '" + file.string() + "' \"pragma integrity_check; update PERSON set Name='Öhler' where PNr=1\" > '" +
+                                (folder.dir.path() / "out.txt").string() + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(t.findNearest({Value{std::string("oh")}}));
+        EXPECT_EQ(t.field("Name").asString(), "Öhler");
+    }
+}
+
+TEST(Names, UnknownNamesAreErrorsNotTextConstants)
+{
+    DataFolder folder;
+    EXPECT_THROW(folder.db->queryRows("SELECT \"Gibtsnicht\" FROM PERSON"), DbError);
+
+    // A cursor bound to another table forgets the old table's order, filter and range.
+    Table t(*folder.db, "PERSON");
+    t.setIndexName("iNameVorname");
+    t.setFilter("Name = 'x'");
+    t.setFiltered(true);
+    t.setTableName("ZAHLUNGSART");
+    EXPECT_EQ(t.indexName(), "");
+    EXPECT_FALSE(t.filtered());
+    t.open();
+    std::vector<std::string> keys;
+    for (t.first(); !t.eof(); t.next()) keys.push_back(t.field("Kennzeichen").asString());
+    std::vector<std::string> expected;
+    for (const auto& r : folder.db->queryRows("select Kennzeichen from ZAHLUNGSART order by lower(Kennzeichen), Kennzeichen"))
+        expected.push_back(std::get<std::string>(r[0]));
+    EXPECT_FALSE(keys.empty());
+    EXPECT_EQ(keys, expected);
+}
