@@ -77,34 +77,12 @@ std::vector<AccountGroup> GroupBrowser::groupsOf(int itemIndex) const
     return groups;
 }
 
-// ------------------------------------------------------------ fixed group's account
-
-AddFixedAccountLogic::AddFixedAccountLogic(frame::TFTabFunc& tf, int year)
-    : GroupBrowser(tf, year, [](const AccountGroup& g) {
-          return !g.pflegbar && (g.nutzungsschluessel == kUsageFree || g.nutzungsschluessel == kUsageText);
-      })
+bool GroupBrowser::create(const AccountGroup& group, const frame::KontoAusGruppe& account)
 {
-}
-
-bool AddFixedAccountLogic::takeOver(const AccountGroup& group, const AskTax& askTax)
-{
-    ds::Database& db = m_tf.database();
     frame::UserDialogs& dialogs = m_tf.dialogs();
     try {
-        if (accountOfYear(db, m_year, group.anfangskonto)) {
-            dialogs.error(kExists);
-            return false;
-        }
-        ds::Transaction tx(db);
-        frame::KontoAusGruppe d;
-        d.KNr = group.anfangskonto;
-        d.Jahr = m_year;
-        if (group.allowsTax() && askTax) {
-            const TaxChoice tax = normalizedTaxChoice(group, askTax(group));
-            d.Steuerschluessel = tax.key;
-            d.Automatisch = tax.automatic;
-        }
-        const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(group, d);
+        ds::Transaction tx(m_tf.database());
+        const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(group, account);
         if (r.Fehler) {
             dialogs.error(kTakeOverFailed);
             return false;
@@ -118,6 +96,37 @@ bool AddFixedAccountLogic::takeOver(const AccountGroup& group, const AskTax& ask
     }
     dialogs.information(kTakenOver);
     return true;
+}
+
+// ------------------------------------------------------------ fixed group's account
+
+AddFixedAccountLogic::AddFixedAccountLogic(frame::TFTabFunc& tf, int year)
+    : GroupBrowser(tf, year, [](const AccountGroup& g) {
+          return !g.pflegbar && (g.nutzungsschluessel == kUsageFree || g.nutzungsschluessel == kUsageText);
+      })
+{
+}
+
+bool AddFixedAccountLogic::takeOver(const AccountGroup& group, const AskTax& askTax)
+{
+    try {
+        if (accountOfYear(m_tf.database(), m_year, group.anfangskonto)) {
+            m_tf.dialogs().error(kExists);
+            return false;
+        }
+    } catch (const ds::DbError& e) {
+        showEngineError(m_tf.dialogs(), e, "KONTO");
+        return false;
+    }
+    frame::KontoAusGruppe d;
+    d.KNr = group.anfangskonto;
+    d.Jahr = m_year;
+    if (group.allowsTax() && askTax) {
+        const TaxChoice tax = normalizedTaxChoice(group, askTax(group));
+        d.Steuerschluessel = tax.key;
+        d.Automatisch = tax.automatic;
+    }
+    return create(group, d);
 }
 
 // ------------------------------------------------------- new account of a range
@@ -180,31 +189,22 @@ bool NewAccountLogic::takeOver(const std::string& name, TaxChoice tax)
         dialogs.error("Bitte Kontenbezeichnung eingeben!");
         return false;
     }
+    std::int64_t knr = 0;
     try {
-        std::int64_t knr = 0;
         if (!checkNumber(knr)) return false;
-        tax = normalizedTaxChoice(*m_group, tax);
-        ds::Transaction tx(m_tf.database());
-        frame::KontoAusGruppe d;
-        d.KNr = knr;
-        d.Jahr = m_year;
-        d.Bezeichnung = trimmed;
-        d.Steuerschluessel = tax.key;
-        d.Automatisch = tax.automatic;
-        d.EBWertKz = true;
-        const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(*m_group, d);
-        if (r.Fehler) {
-            dialogs.error(kTakeOverFailed);
-            return false;
-        }
-        tx.commit();
-        m_created = r.key;
     } catch (const ds::DbError& e) {
         showEngineError(dialogs, e, "KONTO");
         return false;
     }
-    dialogs.information(kTakenOver);
-    return true;
+    tax = normalizedTaxChoice(*m_group, tax);
+    frame::KontoAusGruppe d;
+    d.KNr = knr;
+    d.Jahr = m_year;
+    d.Bezeichnung = trimmed;
+    d.Steuerschluessel = tax.key;
+    d.Automatisch = tax.automatic;
+    d.EBWertKz = true;
+    return create(*m_group, d);
 }
 
 // ------------------------------------------------------------ change an account

@@ -28,6 +28,7 @@ class Database;
 namespace lumo::frame {
 class TFTabFunc;
 class UserDialogs;
+struct KontoAusGruppe;
 }
 
 namespace lumo::bookkeeping {
@@ -64,6 +65,9 @@ public:
 
 protected:
     GroupBrowser(frame::TFTabFunc& tf, int year, bool (*offered)(const AccountGroup&));
+    // Creates the account in its own transaction; says "Kontendefinition wird übernommen" or
+    // why it failed.
+    bool create(const AccountGroup& group, const frame::KontoAusGruppe& account);
 
     frame::TFTabFunc& m_tf;
     int m_year;
