@@ -55,25 +55,16 @@ static_assert(inEnumOrder(), "kTables must follow the order of BookTable");
 const std::array<BookTableInfo, kBookTableCount>& bookTables() { return kTables; }
 
 TFBuchDruck::TFBuchDruck(ds::Database& db, const QString& installationFolder, print::ReportOutput& output)
-    : m_procedure(installationFolder, QString::fromLatin1(kBookProjectFile), output)
+    : m_tables(db, kTables), m_procedure(installationFolder, QString::fromLatin1(kBookProjectFile), output)
 {
-    for (const BookTableInfo& info : kTables) {
-        auto& t = m_tables[static_cast<std::size_t>(info.id)];
-        t = std::make_unique<Table>(db, info.table);
-        t->open();
-        if (info.connection) m_procedure.connect(QString::fromLatin1(info.connection), *t);
-    }
+    m_tables.bind(m_procedure);
 }
 
 TFBuchDruck::~TFBuchDruck() = default;
 
-Table& TFBuchDruck::table(BookTable t) { return *m_tables[static_cast<std::size_t>(t)]; }
+Table& TFBuchDruck::table(BookTable t) { return m_tables[t]; }
 
-void TFBuchDruck::ResetTables()
-{
-    for (auto& t : m_tables) t->close();
-    for (auto& t : m_tables) t->open();
-}
+void TFBuchDruck::ResetTables() { m_tables.reopen(); }
 
 int TFBuchDruck::closingYear()
 {
@@ -82,12 +73,7 @@ int TFBuchDruck::closingYear()
     return status.hasRecord() ? static_cast<int>(status.field("Jahresabschluss").asInteger()) : 0;
 }
 
-QString TFBuchDruck::clubName()
-{
-    Table& club = table(BookTable::Verein);
-    club.first();
-    return club.hasRecord() ? QString::fromStdString(club.field("Name").asString()) : QString();
-}
+QString TFBuchDruck::clubName() { return print::firstRecordText(table(BookTable::Verein), "Name"); }
 
 void TFBuchDruck::resetSelections()
 {

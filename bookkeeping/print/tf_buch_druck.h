@@ -24,6 +24,7 @@
 // Failures (engine errors, a missing project file or report, a faulty layout) come back as a
 // ReportResult with a German message.
 
+#include "printing/module_tables.h"
 #include "printing/print_procedure.h"
 
 #include <QString>
@@ -101,7 +102,8 @@ private:
     void resetSelections();
     QString clubName();
 
-    std::array<std::unique_ptr<ds::Table>, kBookTableCount> m_tables;
+    // Declared before the procedure: its connections read these tables.
+    print::ModuleTables<BookTableInfo, kBookTableCount> m_tables;
     print::PrintProcedure m_procedure;
 };
 
