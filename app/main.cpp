@@ -1,6 +1,7 @@
 // lumo: the program. Command line:
 //   --installation DIR        work on the installation in DIR instead of the documents folder
 //   --init-installation DIR   lay out a complete installation in DIR and exit
+#include "app/bookkeeping_windows.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
     });
+    lumo::app::registerBookkeepingWindows(registry, printModules);
 
     lumo::frame::ui::MainOptions options;
     options.installation = dir;
