@@ -1,0 +1,37 @@
+#include "maintenance/data_folder_run.h"
+
+#include "frame/user_dialogs.h"
+#include "maintenance/names.h"
+
+namespace lumo::maintenance {
+
+DataFolderRun::DataFolderRun(std::filesystem::path installation, frame::UserDialogs& dialogs,
+                             frame::Progress& progress, std::vector<std::string> lightLabels)
+    : m_dialogs(dialogs),
+      m_progress(progress),
+      m_installation(std::move(installation)),
+      m_log(dialogs),
+      m_fkt(dialogs, progress, m_log),
+      m_lights(std::move(lightLabels))
+{
+}
+
+bool DataFolderRun::openLog(const char* fileName, const std::string& title)
+{
+    if (!m_log.OpenLogFile((m_folders.protocolFolder / fileName).string())) {
+        m_dialogs.error("Fehler beim Öffnen der Protokolldatei!");
+        return false;
+    }
+    m_log.WriteLogLine(kLogSeparator);
+    m_log.WriteLogLine(title + " " + frame::DateTimeStamp());
+    return true;
+}
+
+void DataFolderRun::closeLog(const std::string& lastLine)
+{
+    m_log.WriteLogLine(lastLine + frame::DateTimeStamp());
+    m_log.CloseLogFile();
+    m_finished = true;
+}
+
+}  // namespace lumo::maintenance
