@@ -27,6 +27,17 @@ bool DataFolderRun::openLog(const char* fileName, const std::string& title)
     return true;
 }
 
+frame::FormState DataFolderRun::state() const
+{
+    frame::FormState s;
+    s.setText("LabelUeberschrift", m_heading);
+    for (int i = 0; i < m_lights.count(); ++i) s.setText("LightText" + std::to_string(i + 1), m_lights.label(i));
+    s.setEnabled("ButtonOK", !m_finished);
+    s.setEnabled("ButtonAbbrechen", !m_finished);
+    s.setVisible("ButtonBeenden", m_finished);
+    return s;
+}
+
 void DataFolderRun::closeLog(const std::string& lastLine)
 {
     m_log.WriteLogLine(lastLine + frame::DateTimeStamp());

@@ -2,6 +2,7 @@
 // What the copy run and the restore run share: the installation's folders, the run's text
 // log, the file operations and the row of step lights. A run happens once per window.
 
+#include "frame/form_state.h"
 #include "frame/log_file.h"
 #include "maintenance/run_folders.h"
 #include "maintenance/step_lights.h"
@@ -20,6 +21,18 @@ namespace lumo::maintenance {
 
 class DataFolderRun {
 public:
+    virtual ~DataFolderRun() = default;
+
+    // "OK": the one run with the path field's text; true when it succeeded.
+    virtual bool run(const std::string& path) = 0;
+    virtual bool succeeded() const = 0;
+
+    // What the window shows: the heading "LabelUeberschrift", the light texts "LightText<n>",
+    // and the buttons: "OK" and "Abbrechen" until the run, then only "Beenden". The lights'
+    // colours follow the run step by step through lights().
+    frame::FormState state() const;
+    const std::string& heading() const { return m_heading; }
+
     // On show: computes the folders (the program's connection is closed meanwhile).
     void prepare() { m_folders = runFolders(m_installation); }
     // What the path field starts with: installation + "COPY".
@@ -47,6 +60,7 @@ protected:
     frame::LogFile m_log;
     TFDBOrdnerFkt m_fkt;
     StepLights m_lights;
+    std::string m_heading;
     bool m_finished = false;
 };
 

@@ -18,6 +18,7 @@ DBOrdnerCopyLogic::DBOrdnerCopyLogic(fs::path installation, frame::UserDialogs& 
                     {"Start", "Zielverzeichnis suchen", "Datenordner prüfen", "Datenordner kopieren", "Ende"}),
       m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
 {
+    m_heading = std::string("Datenordner ") + frame::kProgramVersion + " kopieren";
 }
 
 void DBOrdnerCopyLogic::prepare()
@@ -95,7 +96,7 @@ bool DBOrdnerCopyLogic::run(const std::string& targetText)
     m_log.WriteLogLine("Kopierverzeichnis: " + target.string());
     if (fs::exists(target, ec)) {
         m_log.WriteLogLine("WARNUNG: Das Sicherungsverzeichnis existiert bereits");
-        if (!m_dialogs.confirmOkCancel(kSafetyCopyExists)) {
+        if (!m_dialogs.confirmDestructive(kSafetyCopyExists, frame::UserDialogs::Buttons::OkCancel)) {
             m_lights.set(StepCopy, Light::Red);
             m_log.WriteLogLine("WARNUNG: Datenordnerkopie wurde vom Benutzer abgebrochen.");
             m_dialogs.information(kCopyNotDone);

@@ -33,9 +33,9 @@ public:
     void prepare();
 
     // "OK". True when the copy was made and verified.
-    bool run(const std::string& target);
+    bool run(const std::string& target) override;
 
-    bool succeeded() const { return m_succeeded; }
+    bool succeeded() const override { return m_succeeded; }
     const std::filesystem::path& copyFolder() const { return m_copyFolder; }  // the dated folder of this run
 
     // "DATCOPY_LUMO_" + yyyyMMdd + "_" + hhmmss.

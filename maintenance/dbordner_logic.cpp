@@ -21,9 +21,9 @@ const char* const kCaption = "Datenordner einspielen";
 DBOrdnerLogic::DBOrdnerLogic(fs::path installation, frame::UserDialogs& dialogs, frame::Progress& progress)
     : DataFolderRun(std::move(installation), dialogs, progress,
                     {"Start", "Datenordner suchen und prüfen", "Bisherigen Datenordner sichern",
-                     "Bisherigen Datenordner löschen", "Datenordner kopieren", "Datenbankupdate", "Ende"}),
-      m_heading(kHeading)
+                     "Bisherigen Datenordner löschen", "Datenordner kopieren", "Datenbankupdate", "Ende"})
 {
+    m_heading = kHeading;
 }
 
 DBOrdnerLogic::~DBOrdnerLogic() = default;
@@ -76,7 +76,8 @@ bool DBOrdnerLogic::run(const std::string& sourceText)
         break;
     case TFDBOrdnerFkt::Emptiness::HasData:
         m_log.WriteLogLine("WARNUNG: Aktueller Datenordner enthält Daten!");
-        if (!m_dialogs.confirmOkCancel("Achtung: Der Datenordner enthält Daten!\n\rWollen Sie trotzdem fortfahren?")) {
+        if (!m_dialogs.confirmDestructive("Achtung: Der Datenordner enthält Daten!\n\rWollen Sie trotzdem fortfahren?",
+                                          frame::UserDialogs::Buttons::OkCancel)) {
             m_failed = true;
             m_log.WriteLogLine("WARNUNG: Datenordnerübernahme wurde vom Benutzer abgebrochen.");
             return finish();
@@ -139,7 +140,7 @@ bool DBOrdnerLogic::safetyCopy()
     std::error_code ec;
     if (fs::exists(backup, ec)) {
         m_log.WriteLogLine("WARNUNG: Das Sicherungsverzeichnis existiert bereits");
-        if (!m_dialogs.confirmOkCancel(kSafetyCopyExists)) {
+        if (!m_dialogs.confirmDestructive(kSafetyCopyExists, frame::UserDialogs::Buttons::OkCancel)) {
             failStep(StepSafetyCopy);
             m_log.WriteLogLine("WARNUNG: Datenordnerübernahme wurde vom Benutzer abgebrochen.");
             m_dialogs.information(kTakeOverNotDone);

@@ -37,13 +37,12 @@ public:
     DBOrdnerLogic(std::filesystem::path installation, frame::UserDialogs& dialogs, frame::Progress& progress);
     ~DBOrdnerLogic();
 
-    // "OK". True when the copy is in place as the data folder.
-    bool run(const std::string& source);
-
-    bool succeeded() const { return m_finished && !m_failed; }
-    // "Datenordner Version 5.0 einspielen", after a run with " erfolgreich beendet!" or
+    // "OK". True when the copy is in place as the data folder. The heading
+    // "Datenordner Version 5.0 einspielen" gets " erfolgreich beendet!" or
     // " nicht durchgeführt!" appended.
-    const std::string& heading() const { return m_heading; }
+    bool run(const std::string& source) override;
+
+    bool succeeded() const override { return m_finished && !m_failed; }
 
     // The data version number a copy must carry: the one this program writes.
     static int ownDataVersion();
@@ -60,7 +59,6 @@ private:
 
     std::filesystem::path m_source;
     std::unique_ptr<ds::Database> m_db;
-    std::string m_heading;
     bool m_failed = false;
 };
 

@@ -97,7 +97,9 @@ StartRecovery recoverInterruptedRestore(const fs::path& installation, frame::Use
 
     frame::LogFile log(dialogs);
     if (!journal->logFile.empty()) log.OpenLogFile(journal->logFile.string());
-    auto logLine = [&](const std::string& line) {
+    // Messages break their lines with "\n\r"; the log keeps one line per entry.
+    auto logLine = [&](std::string line) {
+        for (auto pos = line.find("\n\r"); pos != std::string::npos; pos = line.find("\n\r")) line.replace(pos, 2, " ");
         if (log.isOpen()) log.WriteLogLine(line);
     };
     logLine("**** Start nach abgebrochenem Einspielen" + frame::DateTimeStamp());

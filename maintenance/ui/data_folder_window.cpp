@@ -1,6 +1,7 @@
 #include "maintenance/ui/data_folder_window.h"
 
 #include "frame/start_sequence.h"
+#include "frame/ui/form_binder.h"
 #include "frame/ui/tf_verzeichnis.h"
 
 #include <QDir>
@@ -55,11 +56,14 @@ DataFolderWindow::DataFolderWindow(const QString& objectName, QWidget* parent) :
     };
 }
 
-void DataFolderWindow::build(StepLights& lights, const QString& heading, const QString& initialPath)
+DataFolderWindow::~DataFolderWindow() = default;
+
+void DataFolderWindow::build(DataFolderRun& run)
 {
-    m_lights = &lights;
+    m_run = &run;
+    StepLights& lights = run.lights();
     auto* layout = new QVBoxLayout(this);
-    m_heading = new QLabel(heading, this);
+    m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("LabelUeberschrift"));
     QFont f = m_heading->font();
     f.setBold(true);
@@ -74,7 +78,7 @@ void DataFolderWindow::build(StepLights& lights, const QString& heading, const Q
         auto* lamp = new QLabel(this);
         lamp->setObjectName(QStringLiteral("Light%1").arg(i + 1));
         lamp->setFixedSize(18, 18);
-        auto* text = new QLabel(QString::fromStdString(lights.label(i)), this);
+        auto* text = new QLabel(this);
         text->setObjectName(QStringLiteral("LightText%1").arg(i + 1));
         grid->addWidget(lamp, i, 0);
         grid->addWidget(text, i, 1);
@@ -88,7 +92,7 @@ void DataFolderWindow::build(StepLights& lights, const QString& heading, const Q
     auto* pathLabel = new QLabel(QStringLiteral("&Datenordner"), this);
     layout->addWidget(pathLabel);
     auto* pathRow = new QHBoxLayout;
-    m_path = new QLineEdit(QDir::toNativeSeparators(initialPath), this);
+    m_path = new QLineEdit(QDir::toNativeSeparators(QString::fromStdString(run.initialPath())), this);
     m_path->setObjectName(QStringLiteral("EditDatenordner"));
     m_path->setToolTip(QStringLiteral("Pfad zum zu importierenden Datenordner"));
     m_path->setMinimumWidth(420);
@@ -109,7 +113,6 @@ void DataFolderWindow::build(StepLights& lights, const QString& heading, const Q
     m_cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
     m_close = new QPushButton(QStringLiteral("Beenden"), this);
     m_close->setObjectName(QStringLiteral("ButtonBeenden"));
-    m_close->setVisible(false);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_close);
@@ -123,6 +126,10 @@ void DataFolderWindow::build(StepLights& lights, const QString& heading, const Q
     connect(m_ok, &QPushButton::clicked, this, &DataFolderWindow::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browse, &QPushButton::clicked, this, &DataFolderWindow::browse);
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { done(m_run->succeeded() ? QDialog::Accepted : QDialog::Rejected); });
+    m_binder = std::make_unique<frame::ui::FormBinder>(this);
+    m_binder->draw(run.state());
     for (int i = 0; i < lights.count(); ++i) showLight(i);
     lights.setListener([this](int step) { showLight(step); });
     m_path->setFocus();
@@ -130,12 +137,12 @@ void DataFolderWindow::build(StepLights& lights, const QString& heading, const Q
 
 void DataFolderWindow::showLight(int step)
 {
-    const Light l = m_lights->light(step);
+    const Light l = m_run->lights().light(step);
     QLabel* lamp = m_lamps.at(static_cast<size_t>(step));
     lamp->setProperty("colour", QString::fromLatin1(colourName(l)));
     lamp->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060; border-radius: 9px;")
                             .arg(QString::fromLatin1(colourValue(l))));
-    m_lampTexts.at(static_cast<size_t>(step))->setText(QString::fromStdString(m_lights->label(step)));
+    m_lampTexts.at(static_cast<size_t>(step))->setText(QString::fromStdString(m_run->lights().label(step)));
     // A run does not return to the event loop until it is over.
     if (isVisible()) repaint();
 }
@@ -150,11 +157,6 @@ QString DataFolderWindow::lightLabel(int step) const
     return m_lampTexts.at(static_cast<size_t>(step))->text();
 }
 
-void DataFolderWindow::setHeading(const QString& heading)
-{
-    m_heading->setText(heading);
-}
-
 void DataFolderWindow::browse()
 {
     const QString chosen = m_chooser(QDir::fromNativeSeparators(m_path->text()));
@@ -163,17 +165,15 @@ void DataFolderWindow::browse()
 
 void DataFolderWindow::onOk()
 {
-    WaitCursor wait;
-    runWith(QDir::fromNativeSeparators(m_path->text().trimmed()).toStdString());
-}
-
-void DataFolderWindow::showFinished()
-{
-    m_ok->setEnabled(false);
-    m_cancel->setEnabled(false);
-    m_close->setVisible(true);
-    m_close->setDefault(true);
-    m_close->setFocus();
+    {
+        WaitCursor wait;
+        m_run->run(QDir::fromNativeSeparators(m_path->text().trimmed()).toStdString());
+    }
+    m_binder->draw(m_run->state());
+    if (m_close->isVisible()) {
+        m_close->setDefault(true);
+        m_close->setFocus();
+    }
 }
 
 }  // namespace lumo::maintenance::ui

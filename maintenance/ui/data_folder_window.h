@@ -3,17 +3,23 @@
 // row of step lights, the path field "Datenordner" with "Durchsuchen ...", and the buttons
 // "OK", "Abbrechen" and the hidden "Beenden" that replaces them after the one run.
 //
-// A subclass supplies the run (its logic object) and the lights; the window only forwards.
+// A subclass owns the run (its logic object); the window forwards "OK" to it, draws the run's
+// state() with the form binder and repaints a light whenever the run changes it.
 
-#include "maintenance/step_lights.h"
+#include "maintenance/data_folder_run.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace lumo::frame::ui {
+class FormBinder;
+}
 
 namespace lumo::maintenance::ui {
 
@@ -37,20 +43,17 @@ public:
 
 protected:
     DataFolderWindow(const QString& objectName, QWidget* parent);
-    // Builds the widgets once the lights are known; call from the subclass constructor.
-    void build(StepLights& lights, const QString& heading, const QString& initialPath);
-    void setHeading(const QString& heading);
-    // "OK": runs with the path field; true when the run succeeded.
-    virtual bool runWith(const std::string& path) = 0;
-    // After the run: only "Beenden" is left.
-    void showFinished();
+    ~DataFolderWindow() override;
+    // Builds the widgets for the run (prepared); call from the subclass constructor.
+    void build(DataFolderRun& run);
 
 private:
     void onOk();
     void browse();
     void showLight(int step);
 
-    StepLights* m_lights = nullptr;
+    DataFolderRun* m_run = nullptr;
+    std::unique_ptr<frame::ui::FormBinder> m_binder;
     std::vector<QLabel*> m_lamps;
     std::vector<QLabel*> m_lampTexts;
     QLabel* m_heading = nullptr;

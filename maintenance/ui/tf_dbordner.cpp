@@ -3,8 +3,6 @@
 #include "frame/user_dialogs.h"
 #include "maintenance/names.h"
 
-#include <QPushButton>
-
 namespace lumo::maintenance::ui {
 
 TFDBOrdner::TFDBOrdner(const std::filesystem::path& installation, frame::UserDialogs& dialogs,
@@ -12,17 +10,7 @@ TFDBOrdner::TFDBOrdner(const std::filesystem::path& installation, frame::UserDia
     : DataFolderWindow(QStringLiteral("FDBOrdner"), parent), m_logic(installation, dialogs, progress), m_dialogs(dialogs)
 {
     m_logic.prepare();
-    build(m_logic.lights(), QString::fromStdString(m_logic.heading()), QString::fromStdString(m_logic.initialPath()));
-    connect(closeButton(), &QPushButton::clicked, this,
-            [this] { done(m_logic.succeeded() ? QDialog::Accepted : QDialog::Rejected); });
-}
-
-bool TFDBOrdner::runWith(const std::string& path)
-{
-    const bool ok = m_logic.run(path);
-    setHeading(QString::fromStdString(m_logic.heading()));
-    if (m_logic.finished()) showFinished();
-    return ok;
+    build(m_logic);
 }
 
 void TFDBOrdner::done(int result)

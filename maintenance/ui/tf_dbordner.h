@@ -18,9 +18,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool runWith(const std::string& path) override;
-
 private:
     DBOrdnerLogic m_logic;
     frame::UserDialogs& m_dialogs;

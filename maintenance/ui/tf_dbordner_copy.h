@@ -15,9 +15,6 @@ public:
 
     DBOrdnerCopyLogic& logic() { return m_logic; }
 
-protected:
-    bool runWith(const std::string& path) override;
-
 private:
     DBOrdnerCopyLogic m_logic;
 };

@@ -50,7 +50,15 @@ TEST_F(CopyTest, MakesAVerifiedDatedCopyAndRecordsIt)
     auto l = logic();
     EXPECT_EQ(l->initialPath(), (inst.root() / "COPY").string());
     EXPECT_TRUE(fs::is_directory(inst.root() / "COPY"));
+    EXPECT_EQ(l->state().text("LabelUeberschrift"), "Datenordner 5.0 kopieren");
+    EXPECT_FALSE(l->state().visible("ButtonBeenden"));
     ASSERT_TRUE(l->run(l->initialPath())) << dialogs.transcript();
+    EXPECT_FALSE(l->state().enabled("ButtonOK"));
+    EXPECT_FALSE(l->state().enabled("ButtonAbbrechen"));
+    EXPECT_TRUE(l->state().visible("ButtonBeenden"));
+    const size_t logged = log().size();
+    l->run(l->initialPath());
+    EXPECT_EQ(log().size(), logged) << "one run per window";
 
     const fs::path copy = inst.root() / "COPY" / "DATCOPY_LUMO_20120710_143005";
     EXPECT_EQ(l->copyFolder(), copy);
