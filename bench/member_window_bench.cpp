@@ -15,7 +15,7 @@
 #include "frame/ui/table_model.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/member_maintenance.h"
-#include "masterdata/ui/cursor_grid.h"
+#include "frame/ui/cursor_grid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -171,7 +171,7 @@ void MemberSearch_lumo(benchmark::State& state)
     SilentDialogs dialogs;
     masterdata::MemberMaintenance logic(*f.db, dialogs);
     logic.open();
-    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    frame::ui::CursorGrid grid(logic.persons(), kColumns);
     size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -191,7 +191,7 @@ void MemberSearchWarm_lumo(benchmark::State& state)
     SilentDialogs dialogs;
     masterdata::MemberMaintenance logic(*f.db, dialogs);
     logic.open();
-    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    frame::ui::CursorGrid grid(logic.persons(), kColumns);
     logic.search("zzz");
     grid.showCursor();
     size_t i = 0;

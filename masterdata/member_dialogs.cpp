@@ -2,11 +2,14 @@
 
 #include "frame/number.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/field_input.h"
+#include "frame/field_input.h"
 
 #include <stdexcept>
 
 namespace lumo::masterdata {
+
+using frame::fitsField;
+using frame::tooLongMessage;
 
 namespace {
 
@@ -109,7 +112,7 @@ std::optional<std::int64_t> ChildChoice::chosenKindNr()
 bool ChildRelationText::setText(const std::string& text, frame::UserDialogs& dialogs)
 {
     if (!fitsField("BEZIEHUNG", "Bezeichnung", text)) {
-        dialogs.error(tooLongMessage(30));
+        dialogs.error(tooLongMessage("Beziehung", 30));
         return false;
     }
     m_text = text;
@@ -151,7 +154,7 @@ bool ChildForm::setField(const std::string& name, const std::string& text)
     const auto& f = childField(name);
     if (!fitsField(f.table, f.name, text)) {
         const ds::FieldDef* def = ds::findTable(f.table)->field(f.name);
-        m_dialogs.error(tooLongMessage(def->size));
+        m_dialogs.error(tooLongMessage(f.name, def->size));
         return false;
     }
     m_data.*f.member = text;

@@ -3,12 +3,19 @@
 #include "frame/number.h"
 #include "frame/program_status.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/field_input.h"
+#include "frame/field_input.h"
 #include "masterdata/garden_key.h"
 
 #include <algorithm>
 
 namespace lumo::masterdata {
+
+using frame::checkBankCode;
+using frame::checkPastDate;
+using frame::fitsField;
+using frame::today;
+using frame::tooLongMessage;
+using frame::writeText;
 
 namespace {
 
@@ -177,7 +184,11 @@ std::int64_t MemberMaintenance::personCount()
     }
 }
 
-std::string MemberMaintenance::countText() { return std::to_string(personCount()) + " Personen"; }
+std::string MemberMaintenance::countText()
+{
+    const std::int64_t n = personCount();
+    return std::to_string(n) + (n == 1 ? " Person" : " Personen");
+}
 
 bool MemberMaintenance::search(const std::string& surname)
 {
@@ -1071,7 +1082,7 @@ bool MemberMaintenance::assignChild(std::int64_t kindNr, const std::string& rela
 {
     if (!guardChange() || m_persons->state() == TableState::Insert) return false;
     if (!fitsField("BEZIEHUNG", "Bezeichnung", relationText)) {
-        m_dialogs.error(tooLongMessage(30));
+        m_dialogs.error(tooLongMessage("Beziehung", 30));
         return false;
     }
     try {

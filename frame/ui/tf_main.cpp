@@ -1,5 +1,8 @@
 #include "frame/ui/tf_main.h"
 
+#include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
+
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/table.h"
@@ -78,6 +81,7 @@ TFMain::~TFMain()
 {
     if (m_start) m_start->release();
     m_start.reset();
+    ds::Transaction::setForeignTransactionHandler({});
     m_db.reset();
 }
 
@@ -211,6 +215,8 @@ bool TFMain::openDatabase()
 {
     try {
         m_db = ds::Database::open(m_options.installation / ds::kDefaultDataFolderName);
+        // A unit that finds a transaction left open says so in the protocol.
+        installForeignTransactionProtocol(*m_db);
         return true;
     } catch (const std::exception& e) {
         m_dialogs->error(e.what());
@@ -222,6 +228,7 @@ void TFMain::closeDatabase()
 {
     if (m_start) m_start->release();
     m_start.reset();
+    ds::Transaction::setForeignTransactionHandler({});
     m_db.reset();
 }
 

@@ -1,8 +1,8 @@
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
 
-#include "masterdata/ui/cursor_grid.h"
-#include "masterdata/ui/form_helpers.h"
-#include "masterdata/ui/leave_check.h"
+#include "frame/ui/cursor_grid.h"
+#include "frame/ui/form_helpers.h"
+#include "frame/ui/leave_check.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 namespace lumo::masterdata::ui {
+
+using namespace frame::ui;
 
 namespace {
 
@@ -60,7 +62,7 @@ TFStammMitgliedPartner::TFStammMitgliedPartner(PartnerChoice& choice, QWidget* p
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("EditSuche"));
-    m_search->setMaxLength(fieldSize("PERSON", "Name"));
+    m_search->setMaxLength(frame::fieldSize("PERSON", "Name"));
     m_grid = new CursorGrid(m_choice.candidates(),
                             {{"Name", QStringLiteral("Name")},
                              {"Vorname", QStringLiteral("Vorname")},
@@ -133,7 +135,7 @@ TFStammMitgliedKind::TFStammMitgliedKind(ChildChoice& choice, QWidget* parent) :
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("EditSuche"));
-    m_search->setMaxLength(fieldSize("KIND", "Name"));
+    m_search->setMaxLength(frame::fieldSize("KIND", "Name"));
     m_grid = new CursorGrid(m_choice.children(),
                             {{"Name", QStringLiteral("Name")},
                              {"Vorname", QStringLiteral("Vorname")},

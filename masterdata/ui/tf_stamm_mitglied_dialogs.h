@@ -27,10 +27,16 @@ namespace lumo::frame {
 class UserDialogs;
 }
 
-namespace lumo::masterdata::ui {
-
+namespace lumo::frame::ui {
 class CursorGrid;
 class LeaveCheck;
+}  // namespace lumo::frame::ui
+
+namespace lumo::masterdata::ui {
+
+using frame::ui::CursorGrid;
+using frame::ui::LeaveCheck;
+
 
 // exec() result of the two choices that offer "Neu anlegen".
 inline constexpr int kNewPerson = 2;

@@ -1,9 +1,9 @@
 #include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 
 #include "frame/ui/masked_edit.h"
-#include "masterdata/ui/cursor_grid.h"
-#include "masterdata/ui/form_helpers.h"
-#include "masterdata/ui/leave_check.h"
+#include "frame/ui/cursor_grid.h"
+#include "frame/ui/form_helpers.h"
+#include "frame/ui/leave_check.h"
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
 
 #include <QButtonGroup>
@@ -32,6 +32,8 @@
 #include <cstring>
 
 namespace lumo::masterdata::ui {
+
+using namespace frame::ui;
 
 namespace {
 
@@ -133,7 +135,7 @@ QWidget* TFStammMitgliedPflegen::buildList()
     for (const auto& f : personFilters()) m_filter->addItem(QString::fromUtf8(f.label));
     m_search = new QLineEdit(w);
     m_search->setObjectName(QStringLiteral("EditSuche"));
-    m_search->setMaxLength(fieldSize("PERSON", "Name"));
+    m_search->setMaxLength(frame::fieldSize("PERSON", "Name"));
     m_search->setPlaceholderText(QStringLiteral("Name"));
     m_count = new QLabel(w);
     m_count->setObjectName(QStringLiteral("LabelAnzahl"));

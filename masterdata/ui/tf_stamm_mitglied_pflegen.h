@@ -43,10 +43,16 @@ namespace lumo::frame {
 class UserDialogs;
 }
 
-namespace lumo::masterdata::ui {
-
+namespace lumo::frame::ui {
 class CursorGrid;
 class LeaveCheck;
+}  // namespace lumo::frame::ui
+
+namespace lumo::masterdata::ui {
+
+using frame::ui::CursorGrid;
+using frame::ui::LeaveCheck;
+
 
 class TFStammMitgliedPflegen : public QDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // (keys, clicks, the dialogs' own buttons), checked in the database afterwards.
 #include "member_fixture.h"
 
-#include "masterdata/ui/cursor_grid.h"
+#include "frame/ui/cursor_grid.h"
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
 #include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 
@@ -24,7 +24,7 @@
 namespace lumo::test {
 namespace {
 
-using masterdata::ui::CursorGrid;
+using frame::ui::CursorGrid;
 using masterdata::ui::TFStammMitgliedPflegen;
 using ds::Value;
 
@@ -189,7 +189,7 @@ TEST_F(MemberWindowTest, NewPersonJoinsAndGetsAGarden)
     EXPECT_EQ(personField("Muster", "GebDat"), "01.02.1990");
     EXPECT_EQ(personField("Muster", "PLZ"), "12345");
     EXPECT_EQ(personField("Muster", "Beitragsschluessel"), "b");
-    EXPECT_EQ(w->countLabel()->text(), "1 Personen");
+    EXPECT_EQ(w->countLabel()->text(), "1 Person");
     EXPECT_EQ(gridName(), "Muster");
 
     // Joining: the entry date is required and normalised.
@@ -399,7 +399,9 @@ TEST_F(MemberWindowTest, FieldsAreCheckedWhenLeftAndARefusalKeepsTheFocus)
     const LeaveCase cases[] = {
         {"GebDat", "010212", "01.02.2012", nullptr},
         {"GebDat", "320112", "32.01.2012", "'32.01.12'  ist kein gültiges Datum!"},
-        {"GebDat", "010130", "01.01.2030", "Bitte kein Datum in der Zukunft eingeben."},
+        {"GebDat", "010130", "01.01.2030",
+         "Bitte kein Datum in der Zukunft eingeben.\nBitte das Jahr vierstellig eingeben, z. B. 01.01.1930."},
+        {"GebDat", "01012030", "01.01.2030", "Bitte kein Datum in der Zukunft eingeben."},
         {"BLZ", "1234", "1234", "Bankleitzahl muss achtstellig sein."},
         {"BLZ", "12345678", "12345678", nullptr},
         {"Name", "", "", "Bitte Namen eingeben!"},
@@ -431,13 +433,34 @@ TEST_F(MemberWindowTest, FieldsAreCheckedWhenLeftAndARefusalKeepsTheFocus)
     }
 }
 
-TEST_F(MemberWindowTest, FieldsTakeNoMoreThanTheirColumnsAndMasksAllowDigitsOnly)
+TEST_F(MemberWindowTest, OverlongInputIsRefusedWithTheFieldsNameAndMasksAllowDigitsOnly)
 {
     addPerson({.name = "Adler"});
     open();
-    const std::pair<const char*, int> sizes[] = {{"Name", 40}, {"EMail1", 60}, {"TelNrP", 20}, {"GebDat", 10},
-                                                 {"Bemerkung", 100}, {"Eintrittsdatum", 10}};
-    for (const auto& [field, size] : sizes) EXPECT_EQ(w->edit(field)->maxLength(), size) << field;
+    const std::string stored = snapshot();
+    struct Size {
+        const char* field;
+        const char* caption;
+        int size;
+    };
+    const Size sizes[] = {{"Name", "Name", 40}, {"EMail1", "E-Mail", 60}, {"TelNrP", "Telefon privat", 20},
+                          {"Bemerkung", "Bemerkung", 100}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.field);
+        dialogs.reset();
+        QLineEdit* e = w->edit(s.field);
+        const QString before = e->text();
+        // Pasted: the widget takes it, the logic refuses it, the field shows what it had.
+        e->selectAll();
+        e->insert(QString(s.size + 1, QLatin1Char('x')));
+        emit e->textEdited(e->text());
+        EXPECT_EQ(e->text(), before);
+        ASSERT_EQ(dialogs.errors().size(), 1u);
+        EXPECT_NE(dialogs.errors()[0].find("ist zu lang: höchstens " + std::to_string(s.size) + " Zeichen"),
+                  std::string::npos);
+    }
+    if (w->logic().editing()) click(w->cancelButton());
+    EXPECT_EQ(snapshot(), stored);
     const std::pair<const char*, const char*> masks[] = {{"PLZ", "00000"}, {"BLZ", "00000000"}, {"Kontonr", "0000000000"}};
     for (const auto& [field, mask] : masks) {
         SCOPED_TRACE(field);
@@ -465,7 +488,7 @@ TEST_F(MemberWindowTest, FilterCountSearchAndEditModeLockTheList)
     EXPECT_EQ(w->edit("Name")->text(), "Müller");
 
     chooseInCombo(w->filterBox(), "Aktive Mitglieder");
-    EXPECT_EQ(w->countLabel()->text(), "1 Personen");
+    EXPECT_EQ(w->countLabel()->text(), "1 Person");
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
     chooseInCombo(w->filterBox(), "Bewerber");
     EXPECT_EQ(w->countLabel()->text(), "4 Personen");

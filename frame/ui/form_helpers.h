@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers the member windows share for building their forms.
+// Small helpers every window shares for building its forms.
 
-#include "datastore/schema.h"
+#include "frame/field_input.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,29 +10,22 @@
 
 #include <string>
 
-namespace lumo::masterdata::ui {
+namespace lumo::frame::ui {
+
+// The same action has the same text and Alt key in every window.
+inline constexpr const char* kNewEntryText = "&Neu anlegen";
 
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 inline std::string ss(const QString& s) { return s.toStdString(); }
 
-// The declared size of a text field; 0 for other types.
-inline int fieldSize(const char* table, const std::string& field)
-{
-    const ds::TableDef* t = ds::findTable(table);
-    const ds::FieldDef* f = t ? t->field(field) : nullptr;
-    return f && f->type == ds::FieldType::String ? f->size : 0;
-}
-
-// A line edit that takes no more characters than its field holds, about as wide as the
-// field when it is short.
+// A line edit about as wide as its field when the field is short. It takes any length: the
+// logic refuses an overlong text with the field's name, the widget never cuts it.
 inline QLineEdit* fieldEdit(const char* table, const std::string& field, QWidget* parent, const char* objectName)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(objectName));
-    if (const int n = fieldSize(table, field); n > 0) {
-        e->setMaxLength(n);
-        if (n <= 12) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(n + 2, QLatin1Char('0'))) + 14);
-    }
+    if (const int n = frame::fieldSize(table, field); n > 0 && n <= 12)
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(n + 2, QLatin1Char('0'))) + 14);
     return e;
 }
 
@@ -53,4 +46,4 @@ inline QPushButton* button(const QString& text, const char* objectName, QWidget*
     return b;
 }
 
-}  // namespace lumo::masterdata::ui
+}  // namespace lumo::frame::ui

@@ -1,4 +1,4 @@
-#include "masterdata/ui/cursor_grid.h"
+#include "frame/ui/cursor_grid.h"
 
 #include "datastore/table.h"
 
@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-namespace lumo::masterdata::ui {
+namespace lumo::frame::ui {
 
-CursorGrid::CursorGrid(ds::Table& table, std::vector<frame::ui::TableModel::Column> columns, QWidget* parent)
-    : QTableView(parent), m_table(table), m_model(new frame::ui::TableModel(table, std::move(columns), this))
+CursorGrid::CursorGrid(ds::Table& table, std::vector<TableModel::Column> columns, QWidget* parent)
+    : QTableView(parent), m_table(table), m_model(new TableModel(table, std::move(columns), this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -85,4 +85,4 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-}  // namespace lumo::masterdata::ui
+}  // namespace lumo::frame::ui

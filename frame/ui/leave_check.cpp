@@ -1,10 +1,10 @@
-#include "masterdata/ui/leave_check.h"
+#include "frame/ui/leave_check.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 
-namespace lumo::masterdata::ui {
+namespace lumo::frame::ui {
 
 void LeaveCheck::watch(QWidget* field, std::function<bool()> check)
 {
@@ -61,4 +61,4 @@ bool LeaveCheck::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-}  // namespace lumo::masterdata::ui
+}  // namespace lumo::frame::ui

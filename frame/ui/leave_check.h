@@ -19,7 +19,7 @@
 #include <map>
 #include <vector>
 
-namespace lumo::masterdata::ui {
+namespace lumo::frame::ui {
 
 class LeaveCheck : public QObject {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
     bool m_busy = false;
 };
 
-}  // namespace lumo::masterdata::ui
+}  // namespace lumo::frame::ui

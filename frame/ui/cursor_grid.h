@@ -13,14 +13,14 @@ namespace lumo::ds {
 class Table;
 }
 
-namespace lumo::masterdata::ui {
+namespace lumo::frame::ui {
 
 class CursorGrid : public QTableView {
     Q_OBJECT
 public:
-    CursorGrid(ds::Table& table, std::vector<frame::ui::TableModel::Column> columns, QWidget* parent = nullptr);
+    CursorGrid(ds::Table& table, std::vector<TableModel::Column> columns, QWidget* parent = nullptr);
 
-    frame::ui::TableModel& tableModel() { return *m_model; }
+    TableModel& tableModel() { return *m_model; }
     // The cursor's view changed (filter, order, data): rows are read again from the start.
     void reload();
     // Selects the row of the cursor's record. A record beyond the rows read so far is
@@ -42,8 +42,8 @@ private:
     void selectionMoved(const QModelIndex& current);
 
     ds::Table& m_table;
-    frame::ui::TableModel* m_model;
+    TableModel* m_model;
     bool m_syncing = false;
 };
 
-}  // namespace lumo::masterdata::ui
+}  // namespace lumo::frame::ui
