@@ -15,8 +15,8 @@
 #include "datastore/table.h"
 #include "frame/ui/table_model.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/member_maintenance.h"
-#include "masterdata/ui/cursor_grid.h"
+#include "masterdata/stamm_mitglied_pflegen_logic.h"
+#include "frame/ui/cursor_grid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -126,7 +126,7 @@ void MemberOpen_lumo(benchmark::State& state)
     auto& f = folder();
     SilentDialogs dialogs;
     for (auto _ : state) {
-        masterdata::MemberMaintenance logic(*f.db, dialogs);
+        masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
         if (!logic.open()) state.SkipWithError("open");
         frame::ui::TableModel model(logic.persons(), kColumns);
         model.reload();
@@ -160,9 +160,9 @@ void MemberSearch_lumo(benchmark::State& state)
     auto& f = folder();
     app();
     SilentDialogs dialogs;
-    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
-    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    frame::ui::CursorGrid grid(logic.persons(), kColumns);
     size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -180,9 +180,9 @@ void MemberSearchWarm_lumo(benchmark::State& state)
     auto& f = folder();
     app();
     SilentDialogs dialogs;
-    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
-    masterdata::ui::CursorGrid grid(logic.persons(), kColumns);
+    frame::ui::CursorGrid grid(logic.persons(), kColumns);
     logic.search("zzz");
     grid.showCursor();
     size_t i = 0;

@@ -22,6 +22,7 @@ const char* dialogKindName(DialogKind kind)
     case DialogKind::Error: return "error";
     case DialogKind::OkCancel: return "okcancel";
     case DialogKind::YesNo: return "yesno";
+    case DialogKind::YesNoCancel: return "yesnocancel";
     case DialogKind::OpenFile: return "openfile";
     case DialogKind::SaveFile: return "savefile";
     case DialogKind::Folder: return "folder";
@@ -30,6 +31,12 @@ const char* dialogKindName(DialogKind kind)
 }
 
 ScriptedDialogs& ScriptedDialogs::confirm(bool answer, std::string expectedText)
+{
+    m_confirmations.push_back({answer ? Answer::Yes : Answer::No, std::move(expectedText)});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answer(Answer answer, std::string expectedText)
 {
     m_confirmations.push_back({answer, std::move(expectedText)});
     return *this;
@@ -66,6 +73,19 @@ bool ScriptedDialogs::confirmYesNo(const std::string& text, bool warningIcon)
     return nextConfirmation(DialogKind::YesNo, text, warningIcon);
 }
 
+bool ScriptedDialogs::confirmDestructive(const std::string& text, Buttons buttons)
+{
+    const bool yes = nextConfirmation(buttons == Buttons::YesNo ? DialogKind::YesNo : DialogKind::OkCancel, text,
+                                      buttons == Buttons::YesNo);
+    m_calls.back().destructive = true;
+    return yes;
+}
+
+UserDialogs::Answer ScriptedDialogs::askYesNoCancel(const std::string& text)
+{
+    return nextAnswer(DialogKind::YesNoCancel, text, false);
+}
+
 std::optional<std::string> ScriptedDialogs::chooseOpenFile(const std::string& caption, const std::string& folder,
                                                            const std::string& filter)
 {
@@ -83,7 +103,7 @@ std::optional<std::string> ScriptedDialogs::chooseFolder(const std::string& capt
     return nextChoice(DialogKind::Folder, caption, folder, {});
 }
 
-bool ScriptedDialogs::nextConfirmation(DialogKind kind, const std::string& text, bool warningIcon)
+UserDialogs::Answer ScriptedDialogs::nextAnswer(DialogKind kind, const std::string& text, bool warningIcon)
 {
     DialogCall call = makeCall(kind, text);
     call.warningIcon = warningIcon;
@@ -93,7 +113,8 @@ bool ScriptedDialogs::nextConfirmation(DialogKind kind, const std::string& text,
     if (!c.expectedText.empty() && text.find(c.expectedText) == std::string::npos)
         fail(kind, text, "expected a question containing \"" + c.expectedText + "\"");
     m_confirmations.pop_front();
-    m_calls.back().answer = c.answer;
+    m_calls.back().answer = c.answer == Answer::Yes;
+    m_calls.back().reply = c.answer;
     return c.answer;
 }
 

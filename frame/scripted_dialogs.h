@@ -14,7 +14,7 @@
 
 namespace lumo::frame {
 
-enum class DialogKind { Information, Warning, Error, OkCancel, YesNo, OpenFile, SaveFile, Folder };
+enum class DialogKind { Information, Warning, Error, OkCancel, YesNo, YesNoCancel, OpenFile, SaveFile, Folder };
 
 const char* dialogKindName(DialogKind kind);
 
@@ -24,6 +24,8 @@ struct DialogCall {
     std::string folder;            // file/folder choice only
     std::string filter;            // file choice only
     bool warningIcon = false;      // YesNo only
+    bool destructive = false;      // YesNo/OkCancel asked through confirmDestructive (safe default)
+    UserDialogs::Answer reply = UserDialogs::Answer::No;  // YesNoCancel: what it returned
     std::optional<std::string> answerText;  // what a file/folder choice returned
     bool answer = false;           // what a confirmation returned
 };
@@ -38,6 +40,9 @@ public:
     // Next confirmation answer (true = OK / Ja). When expectedText is given, the question must
     // contain it, or the call fails like an unscripted one.
     ScriptedDialogs& confirm(bool answer, std::string expectedText = {});
+    // Next answer, for Ja/Nein/Abbrechen questions too (confirm(true) answers them with Ja,
+    // confirm(false) with Nein).
+    ScriptedDialogs& answer(Answer answer, std::string expectedText = {});
     // Next file or folder choice; nullopt = the user cancels.
     ScriptedDialogs& choose(std::optional<std::string> path);
 
@@ -46,6 +51,8 @@ public:
     void error(const std::string& text) override;
     bool confirmOkCancel(const std::string& text) override;
     bool confirmYesNo(const std::string& text, bool warningIcon = false) override;
+    bool confirmDestructive(const std::string& text, Buttons buttons) override;
+    Answer askYesNoCancel(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const std::string& caption, const std::string& folder,
                                               const std::string& filter) override;
     std::optional<std::string> chooseSaveFile(const std::string& caption, const std::string& folder,
@@ -70,10 +77,14 @@ public:
 
 private:
     struct Confirmation {
-        bool answer;
+        Answer answer;
         std::string expectedText;
     };
-    bool nextConfirmation(DialogKind kind, const std::string& text, bool warningIcon);
+    Answer nextAnswer(DialogKind kind, const std::string& text, bool warningIcon);
+    bool nextConfirmation(DialogKind kind, const std::string& text, bool warningIcon)
+    {
+        return nextAnswer(kind, text, warningIcon) == Answer::Yes;
+    }
     std::optional<std::string> nextChoice(DialogKind kind, const std::string& caption, const std::string& folder,
                                           const std::string& filter);
     [[noreturn]] void fail(DialogKind kind, const std::string& text, const std::string& why);

@@ -1,5 +1,8 @@
 #include "frame/ui/tf_main.h"
 
+#include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
+
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/table.h"
@@ -78,6 +81,7 @@ TFMain::~TFMain()
 {
     if (m_start) m_start->release();
     m_start.reset();
+    ds::Transaction::setForeignTransactionHandler({});
     m_db.reset();
 }
 
@@ -211,6 +215,8 @@ bool TFMain::openDatabase()
 {
     try {
         m_db = ds::Database::open(m_options.installation / ds::kDefaultDataFolderName);
+        // A unit that finds a transaction left open says so in the protocol.
+        installForeignTransactionProtocol(*m_db);
         return true;
     } catch (const std::exception& e) {
         m_dialogs->error(e.what());
@@ -222,6 +228,7 @@ void TFMain::closeDatabase()
 {
     if (m_start) m_start->release();
     m_start.reset();
+    ds::Transaction::setForeignTransactionHandler({});
     m_db.reset();
 }
 
@@ -270,11 +277,12 @@ MenuContext TFMain::context()
     return MenuContext{this, m_db.get(), *m_dialogs, *m_meldung, m_start.get(), m_options.installation};
 }
 
-bool TFMain::openWindow(const std::string& name)
+bool TFMain::openWindow(const std::string& name, int year)
 {
     const WindowOpener* opener = m_registry.find(name);
     if (!opener) return false;
     MenuContext c = context();
+    c.year = year;
     return (*opener)(c);
 }
 
@@ -296,8 +304,8 @@ void TFMain::runItem(const std::string& name)
             return;
         if (kClosingFormCheck.count(name)) {
             if (!m_start) return;
-            const bool ok = m_start->closingFormCheck(m_registry.bookYear(), [this] {
-                openWindow(MenuRegistry::kClosingControl);
+            const bool ok = m_start->closingFormCheck(m_registry.bookYear(), [this](int year) {
+                openWindow(MenuRegistry::kClosingControl, year);
             });
             if (!ok) return;
         }
@@ -309,11 +317,17 @@ void TFMain::runItem(const std::string& name)
         } else if (name == "Datenordneruebernehmen1" || name == "Datenordnereinspielen1" ||
                    name == "Datenordnerkopieren1") {
             const QString workingFolder = QDir::currentPath();
-            // A take-over replaces the database file: the connection must be closed first.
-            if (name == "Datenordneruebernehmen1") closeDatabase();
+            // The data folder windows work on the files: the connection is closed first.
+            closeDatabase();
             const bool ok = openWindow(name);
             if (ok) {
-                m_dialogs->information(name == "Datenordnerkopieren1" ? kRestartAfterBackup : kRestart);
+                // The restore window has told the user itself; after a new data folder the
+                // backup question would be about data the user just brought back.
+                if (name == "Datenordnerkopieren1")
+                    m_dialogs->information(kRestartAfterBackup);
+                else if (name == "Datenordneruebernehmen1")
+                    m_dialogs->information(kRestart);
+                if (name != "Datenordnerkopieren1") m_closed = true;
                 QTimer::singleShot(0, this, &QWidget::close);
             }
             QDir::setCurrent(workingFolder);
@@ -381,12 +395,10 @@ void TFMain::closeEvent(QCloseEvent* e)
         return;
     }
     m_closed = true;
-    if (m_start) {
-        m_close = m_start->backupQuestion();
-        // The data folder copy window opens here once it exists.
-        if (m_close.backupRequested && m_registry.has("Datenordnerkopieren1")) openWindow("Datenordnerkopieren1");
-    }
+    if (m_start) m_close = m_start->backupQuestion();
+    // The copy works on the files of the data folder: the connection is closed first.
     closeDatabase();
+    if (m_close.backupRequested && m_registry.has("Datenordnerkopieren1")) openWindow("Datenordnerkopieren1");
     m_meldung->close();
     e->accept();
 }

@@ -18,14 +18,34 @@ QString screenText(const std::string& text)
     return s;
 }
 
+}  // namespace
+
+QWidget* messageOwner(QWidget* fallback)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return fallback ? fallback->window() : nullptr;
+}
+
+QString messageTitle(QWidget* owner)
+{
+    const QString caption = owner ? owner->window()->windowTitle() : QString();
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
+
+namespace {
+
 int ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton)
+        QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton = QMessageBox::NoButton)
 {
     // A message during a long run must not sit behind the hourglass.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    QMessageBox box(icon, QApplication::applicationName(), screenText(text), buttons, parent);
+    QWidget* owner = messageOwner(parent);
+    QMessageBox box(icon, messageTitle(owner), screenText(text), buttons, owner);
+    box.setObjectName(QStringLiteral("LumoMessage"));
     box.setDefaultButton(defaultButton);
+    if (escapeButton != QMessageBox::NoButton) box.setEscapeButton(escapeButton);
     const int answer = box.exec();
     if (busy) QGuiApplication::restoreOverrideCursor();
     return answer;
@@ -57,6 +77,22 @@ bool WidgetDialogs::confirmYesNo(const std::string& text, bool warningIcon)
 {
     return ask(m_parent, warningIcon ? QMessageBox::Warning : QMessageBox::Question, text,
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool WidgetDialogs::confirmDestructive(const std::string& text, Buttons buttons)
+{
+    if (buttons == Buttons::YesNo)
+        return ask(m_parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
+    return ask(m_parent, QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+               QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+UserDialogs::Answer WidgetDialogs::askYesNoCancel(const std::string& text)
+{
+    const int a = ask(m_parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                      QMessageBox::Yes, QMessageBox::Cancel);
+    return a == QMessageBox::Yes ? Answer::Yes : a == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
 std::optional<std::string> WidgetDialogs::chooseOpenFile(const std::string& caption, const std::string& folder,

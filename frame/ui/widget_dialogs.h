@@ -1,7 +1,10 @@
 #pragma once
 // UserDialogs over message boxes and file dialogs. Button texts come from Qt's German
-// translation ("Ja", "Nein", "OK", "Abbrechen"); the caption of every box is the
-// application name.
+// translation ("Ja", "Nein", "OK", "Abbrechen").
+//
+// A box belongs to the window the user works in: it is titled with that window's caption
+// (the active modal window, else the parent given here, else the program's name) and
+// centred on it, so a message names the window it is about.
 
 #include "frame/user_dialogs.h"
 
@@ -9,6 +12,10 @@
 #include <QWidget>
 
 namespace lumo::frame::ui {
+
+// The window a message box belongs to, and its title (the window's caption).
+QWidget* messageOwner(QWidget* fallback);
+QString messageTitle(QWidget* owner);
 
 class WidgetDialogs : public UserDialogs {
 public:
@@ -20,6 +27,8 @@ public:
     void error(const std::string& text) override;
     bool confirmOkCancel(const std::string& text) override;
     bool confirmYesNo(const std::string& text, bool warningIcon = false) override;
+    bool confirmDestructive(const std::string& text, Buttons buttons) override;
+    Answer askYesNoCancel(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const std::string& caption, const std::string& folder,
                                               const std::string& filter) override;
     std::optional<std::string> chooseSaveFile(const std::string& caption, const std::string& folder,

@@ -5,6 +5,7 @@ lumo_test(frame_logic_tests frame
     ${CMAKE_CURRENT_LIST_DIR}/logic_year_init_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/logic_protocol_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/logic_input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/logic_unit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../datastore/fixture.cpp
 )
 target_include_directories(frame_logic_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../datastore)

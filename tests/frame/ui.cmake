@@ -5,6 +5,7 @@ lumo_test(frame_ui_tests frame
     ${CMAKE_CURRENT_LIST_DIR}/ui_start_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_windows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_single_instance_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_pattern_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../datastore/fixture.cpp
 )
 target_include_directories(frame_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../datastore)

@@ -4,7 +4,7 @@
 
 #include "datastore/database.h"
 #include "frame/scripted_dialogs.h"
-#include "masterdata/member_maintenance.h"
+#include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "tests/datastore/fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,12 @@ struct PersonRow {
     bool deleted = false;
 };
 
+// Every row of the tables, as text: equal dumps mean equal data.
+std::string tableDump(ds::Database& db, const std::vector<std::string>& tables);
+
+// The invariants of persons, members and tenancies in a data folder; empty when they hold.
+std::vector<std::string> memberInvariantViolations(ds::Database& db);
+
 class MemberTest : public ::testing::Test {
 public:  // the case tables of the tests reach the helpers through a reference
     MemberTest();
@@ -40,7 +46,7 @@ public:  // the case tables of the tests reach the helpers through a reference
     void addFunction(std::int64_t pnr, std::int64_t nr);
 
     // Opens the window logic on the data, "today" fixed at 15.06.2026.
-    masterdata::MemberMaintenance& window();
+    masterdata::StammMitgliedPflegenLogic& window();
     // Moves the list to the person (all persons shown).
     void select(std::int64_t pnr);
 
@@ -54,7 +60,7 @@ public:  // the case tables of the tests reach the helpers through a reference
     DataFolder folder;
     ds::Database& db;
     frame::ScriptedDialogs dialogs;
-    std::unique_ptr<masterdata::MemberMaintenance> m_window;
+    std::unique_ptr<masterdata::StammMitgliedPflegenLogic> m_window;
 };
 
 }  // namespace lumo::test

@@ -39,8 +39,8 @@ TEST_F(MemberTest, OpeningClearsPrintMarksRecomputesTenancyAndCountsEveryFilter)
 
     const std::pair<const char*, const char*> expected[] = {
         {"Alle Personen", "6 Personen"},          {"Mitglieder", "4 Personen"},
-        {"Aktive Mitglieder", "1 Personen"},      {"Fördermitglieder", "1 Personen"},
-        {"Beitragsfreie Mitglieder", "1 Personen"}, {"Partner", "1 Personen"},
+        {"Aktive Mitglieder", "1 Person"},      {"Fördermitglieder", "1 Person"},
+        {"Beitragsfreie Mitglieder", "1 Person"}, {"Partner", "1 Person"},
         {"Bewerber", "2 Personen"},
     };
     ASSERT_EQ(masterdata::personFilters().size(), std::size(expected));
@@ -91,7 +91,7 @@ TEST_F(MemberTest, NewPersonTakesTheNextNumberAndNeedsBothNames)
     ASSERT_TRUE(w.ok()) << dialogs.transcript();
     EXPECT_FALSE(w.editing());
     EXPECT_FALSE(db.inTransaction());
-    EXPECT_EQ(w.countText(), "1 Personen");
+    EXPECT_EQ(w.countText(), "1 Person");
     EXPECT_TRUE(w.pageEnabled(MemberPage::Status));
 
     // The highest number counts, deleted persons included.
@@ -150,7 +150,7 @@ TEST_F(MemberTest, FieldChecksRefuseAndNormalise)
     // Overlong text is refused, not cut, and the field keeps its value.
     dialogs.reset();
     EXPECT_FALSE(w.setField(MemberRecord::Person, "Name", std::string(41, 'x')));
-    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe ist zu lang: höchstens 40 Zeichen sind möglich."});
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe für „Name“ ist zu lang: höchstens 40 Zeichen sind möglich."});
     EXPECT_EQ(w.field(MemberRecord::Person, "Name"), "Adler");
     EXPECT_TRUE(w.setField(MemberRecord::Person, "Name", std::string(40, 'x')));
     EXPECT_FALSE(w.setField(MemberRecord::Person, "Mitgliedsnummer", "12a"));

@@ -2,7 +2,7 @@
 // (keys, clicks, the dialogs' own buttons), checked in the database afterwards.
 #include "member_fixture.h"
 
-#include "masterdata/ui/cursor_grid.h"
+#include "frame/ui/cursor_grid.h"
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
 #include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 
@@ -11,11 +11,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <deque>
@@ -24,7 +23,7 @@
 namespace lumo::test {
 namespace {
 
-using masterdata::ui::CursorGrid;
+using frame::ui::CursorGrid;
 using masterdata::ui::TFStammMitgliedPflegen;
 using ds::Value;
 
@@ -189,7 +188,7 @@ TEST_F(MemberWindowTest, NewPersonJoinsAndGetsAGarden)
     EXPECT_EQ(personField("Muster", "GebDat"), "01.02.1990");
     EXPECT_EQ(personField("Muster", "PLZ"), "12345");
     EXPECT_EQ(personField("Muster", "Beitragsschluessel"), "b");
-    EXPECT_EQ(w->countLabel()->text(), "1 Personen");
+    EXPECT_EQ(w->countLabel()->text(), "1 Person");
     EXPECT_EQ(gridName(), "Muster");
 
     // Joining: the entry date is required and normalised.
@@ -272,8 +271,8 @@ TEST_F(MemberWindowTest, PartnerAndChildrenThroughTheirSubWindows)
     });
     click(button("ButtonKindZuordnen"));
     ASSERT_TRUE(w->logic().editing()) << dialogs.transcript();
-    ASSERT_EQ(w->childrenTable()->rowCount(), 1);
-    EXPECT_EQ(w->childrenTable()->item(0, 1)->text(), "Clara");
+    ASSERT_EQ(w->childrenTable()->model()->rowCount(), 1);
+    EXPECT_EQ(w->childrenTable()->model()->index(0, 1).data().toString(), "Clara");
     click(w->okButton());
     EXPECT_EQ(text("SELECT GebDat FROM KIND WHERE Vorname = 'Clara'"), "05.05.2015");
     EXPECT_EQ(count("SELECT count(*) FROM BEZIEHUNG WHERE PNr = ? AND Bezeichnung = 'Tochter'", {Value{pnrOf("Berg")}}), 1);
@@ -311,7 +310,7 @@ TEST_F(MemberWindowTest, PartnerAndChildrenThroughTheirSubWindows)
     click(w->okButton());
     EXPECT_EQ(count("SELECT count(*) FROM KIND"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM BEZIEHUNG"), 1);
-    EXPECT_EQ(w->childrenTable()->rowCount(), 0);
+    EXPECT_EQ(w->childrenTable()->model()->rowCount(), 0);
     EXPECT_TRUE(invariantViolations().empty());
 }
 
@@ -325,10 +324,11 @@ TEST_F(MemberWindowTest, SpecialFunctionAwardAndFreeGardenChoice)
     pick("Adler");
 
     page(Status);
-    expectDialog<masterdata::ui::TFStammMitgliedFunktion>([](auto& d) {
+    expectDialog<frame::ui::ChoiceDialog>([](auto& d) {
+        EXPECT_EQ(d.objectName(), "FStammMitgliedFunktion");
         EXPECT_EQ(d.windowTitle(), "Sonderfunktion");
-        ASSERT_EQ(d.list()->count(), 2);
-        d.list()->setCurrentRow(1);
+        ASSERT_EQ(d.grid()->model()->rowCount(), 2);
+        d.grid()->selectRow(1);
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
     });
     click(button("ButtonFunktionZuordnen"));
@@ -337,12 +337,13 @@ TEST_F(MemberWindowTest, SpecialFunctionAwardAndFreeGardenChoice)
     const auto pnr = pnrOf("Adler");
     EXPECT_EQ(count("SELECT Funktion FROM FUNKTIONSTRAEGER WHERE PNr = ?", {Value{pnr}}), 2);
     EXPECT_EQ(count("SELECT Auszeichnung FROM AUSZEICHNUNGSTRAEGER WHERE PNr = ?", {Value{pnr}}), 1);
-    ASSERT_EQ(w->functionList()->count(), 1);
-    EXPECT_EQ(w->functionList()->item(0)->text(), "Kassenprüfer");
+    ASSERT_EQ(w->functionList()->model()->rowCount(), 1);
+    EXPECT_EQ(w->functionList()->model()->index(0, 0).data().toString(), "Kassenprüfer");
 
     // The free-garden list offers only garden 2; garden 1 is Zorn's.
     page(Garten);
-    expectDialog<masterdata::ui::TFStammMitgliedGNr>([](auto& d) {
+    expectDialog<frame::ui::ChoiceDialog>([](auto& d) {
+        EXPECT_EQ(d.objectName(), "FStammMitgliedGNr");
         EXPECT_EQ(d.windowTitle(), "Freie Gärten");
         ASSERT_EQ(d.grid()->model()->rowCount(), 1);
         EXPECT_EQ(d.grid()->model()->index(0, 0).data().toString(), "2");
@@ -399,10 +400,13 @@ TEST_F(MemberWindowTest, FieldsAreCheckedWhenLeftAndARefusalKeepsTheFocus)
     const LeaveCase cases[] = {
         {"GebDat", "010212", "01.02.2012", nullptr},
         {"GebDat", "320112", "32.01.2012", "'32.01.12'  ist kein gültiges Datum!"},
-        {"GebDat", "010130", "01.01.2030", "Bitte kein Datum in der Zukunft eingeben."},
+        {"GebDat", "010130", "01.01.2030",
+         "Bitte kein Datum in der Zukunft eingeben.\nBitte das Jahr vierstellig eingeben, z. B. 01.01.1930."},
+        {"GebDat", "01012030", "01.01.2030", "Bitte kein Datum in der Zukunft eingeben."},
         {"BLZ", "1234", "1234", "Bankleitzahl muss achtstellig sein."},
         {"BLZ", "12345678", "12345678", nullptr},
         {"Name", "", "", "Bitte Namen eingeben!"},
+        {"Name", "   ", "", "Bitte Namen eingeben!"},
         {"Vorname", "", "", "Bitte Vornamen eingeben!"},
     };
     for (const auto& c : cases) {
@@ -431,13 +435,34 @@ TEST_F(MemberWindowTest, FieldsAreCheckedWhenLeftAndARefusalKeepsTheFocus)
     }
 }
 
-TEST_F(MemberWindowTest, FieldsTakeNoMoreThanTheirColumnsAndMasksAllowDigitsOnly)
+TEST_F(MemberWindowTest, OverlongInputIsRefusedWithTheFieldsNameAndMasksAllowDigitsOnly)
 {
     addPerson({.name = "Adler"});
     open();
-    const std::pair<const char*, int> sizes[] = {{"Name", 40}, {"EMail1", 60}, {"TelNrP", 20}, {"GebDat", 10},
-                                                 {"Bemerkung", 100}, {"Eintrittsdatum", 10}};
-    for (const auto& [field, size] : sizes) EXPECT_EQ(w->edit(field)->maxLength(), size) << field;
+    const std::string stored = snapshot();
+    struct Size {
+        const char* field;
+        const char* caption;
+        int size;
+    };
+    const Size sizes[] = {{"Name", "Name", 40}, {"EMail1", "E-Mail", 60}, {"TelNrP", "Telefon privat", 20},
+                          {"Bemerkung", "Bemerkung", 100}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.field);
+        dialogs.reset();
+        QLineEdit* e = w->edit(s.field);
+        const QString before = e->text();
+        // Pasted: the widget takes it, the logic refuses it, the field shows what it had.
+        e->selectAll();
+        e->insert(QString(s.size + 1, QLatin1Char('x')));
+        emit e->textEdited(e->text());
+        EXPECT_EQ(e->text(), before);
+        EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe für „" + std::string(s.caption) +
+                                                             "“ ist zu lang: höchstens " + std::to_string(s.size) +
+                                                             " Zeichen sind möglich."});
+    }
+    if (w->logic().editing()) click(w->cancelButton());
+    EXPECT_EQ(snapshot(), stored);
     const std::pair<const char*, const char*> masks[] = {{"PLZ", "00000"}, {"BLZ", "00000000"}, {"Kontonr", "0000000000"}};
     for (const auto& [field, mask] : masks) {
         SCOPED_TRACE(field);
@@ -465,7 +490,7 @@ TEST_F(MemberWindowTest, FilterCountSearchAndEditModeLockTheList)
     EXPECT_EQ(w->edit("Name")->text(), "Müller");
 
     chooseInCombo(w->filterBox(), "Aktive Mitglieder");
-    EXPECT_EQ(w->countLabel()->text(), "1 Personen");
+    EXPECT_EQ(w->countLabel()->text(), "1 Person");
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
     chooseInCombo(w->filterBox(), "Bewerber");
     EXPECT_EQ(w->countLabel()->text(), "4 Personen");
@@ -510,9 +535,9 @@ TEST_F(MemberWindowTest, DisplayModeLocksEveryChange)
     EXPECT_FALSE(button("ButtonEintreten")->isEnabled());
     EXPECT_FALSE(button("ButtonPartnerZuordnen")->isEnabled());
     page(Garten);
-    EXPECT_EQ(w->gardenLockedLabel()->text(),
+    EXPECT_EQ(w->findChild<QLabel*>("LabelKeineAenderung")->text(),
               "Keine Änderungen möglich!\nKein Mitglied oder Jahresrechnung bereits erstellt.");
-    EXPECT_TRUE(w->gardenLockedLabel()->isVisible());
+    EXPECT_TRUE(w->findChild<QLabel*>("LabelKeineAenderung")->isVisible());
 }
 
 TEST_F(MemberWindowTest, MemberSheetNeedsItsPreviewAndMarksOnlyThePerson)

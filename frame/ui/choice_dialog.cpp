@@ -1,0 +1,94 @@
+#include "frame/ui/choice_dialog.h"
+
+#include "datastore/table.h"
+#include "frame/ui/cursor_grid.h"
+#include "frame/ui/form_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumo::frame::ui {
+
+ChoiceDialog::ChoiceDialog(ds::Table& table, const ChoiceSpec& spec, QWidget* parent)
+    : QDialog(parent), m_table(table), m_top(new QVBoxLayout)
+{
+    setObjectName(QString::fromLatin1(spec.objectName));
+    setWindowTitle(QString::fromUtf8(spec.caption));
+
+    m_grid = new CursorGrid(table, spec.columns, this);
+    m_grid->setObjectName(QString::fromLatin1(spec.gridName));
+    if (!spec.columnChars.empty()) m_grid->setColumnChars(spec.columnChars);
+
+    m_ok = button(QStringLiteral("OK"), "ButtonOK", this);
+    m_ok->setAutoDefault(true);
+    m_ok->setDefault(true);
+    m_cancel = button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    if (spec.offerNew) {
+        m_new = button(QString::fromUtf8(kNewEntryText), "ButtonNeu", this);
+        m_new->setToolTip(QStringLiteral("Einen neuen Datensatz anlegen, statt einen vorhandenen zu wählen"));
+        buttons->addWidget(m_new);
+        connect(m_new, &QPushButton::clicked, this, [this] { done(kNew); });
+    }
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_top);
+    if (spec.searchLabel) {
+        m_searchField = new QLineEdit(this);
+        m_searchField->setObjectName(QStringLiteral("EditSuche"));
+        if (spec.searchLength > 0) m_searchField->setMaxLength(spec.searchLength);
+        auto* row = new QHBoxLayout;
+        row->addWidget(fieldLabel(QString::fromUtf8(spec.searchLabel), m_searchField, this));
+        row->addWidget(m_searchField, 1);
+        layout->addLayout(row);
+        connect(m_searchField, &QLineEdit::textEdited, this, &ChoiceDialog::searchEdited);
+    }
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(spec.size);
+
+    connect(m_grid, &CursorGrid::rowActivated, m_ok, &QPushButton::click);
+    connect(m_ok, &QPushButton::clicked, this, &ChoiceDialog::okClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    updateButtons();
+    if (m_searchField) m_searchField->setFocus();
+    else m_grid->setFocus();
+}
+
+void ChoiceDialog::setCanChoose(std::function<bool()> canChoose)
+{
+    m_canChoose = std::move(canChoose);
+    updateButtons();
+}
+
+void ChoiceDialog::addTop(QWidget* widget) { m_top->addWidget(widget); }
+
+void ChoiceDialog::reload()
+{
+    m_grid->reload();
+    if (m_searchField && !m_searchField->text().isEmpty()) searchEdited(m_searchField->text());
+    updateButtons();
+}
+
+void ChoiceDialog::searchEdited(const QString& text)
+{
+    if (m_search) m_search(text.toStdString());
+    m_grid->showCursor();
+}
+
+void ChoiceDialog::updateButtons() { m_ok->setEnabled(m_canChoose ? m_canChoose() : !m_table.isEmpty()); }
+
+void ChoiceDialog::okClicked()
+{
+    if (m_canChoose && !m_canChoose()) return;
+    if (!m_table.isOpen() || m_table.isEmpty() || !m_table.hasRecord()) return;
+    accept();
+}
+
+}  // namespace lumo::frame::ui

@@ -1,0 +1,59 @@
+#pragma once
+// runUnit: the one way a unit of work changes data.
+//
+// A unit runs inside one ds::Transaction. When the work returns true the unit commits; when
+// it returns false it refused (it has shown its own message) and everything it wrote is
+// rolled back. When it throws, everything is rolled back, the pending buffers named in the
+// report are cancelled, and the failure is reported as the report says:
+//   - dialogs:  an error box with the unit's message and the engine's entries below it;
+//   - protocol: "F: " + message and one "BDEFehler: " + table + " " + entry line per entry
+//               into PROTOKOLL (after the rollback, so the lines survive it).
+// Nothing escapes to the caller: the result says what happened.
+//
+// A transaction someone else left open where a unit starts is a programming fault: tests
+// see it as std::logic_error from ds::Transaction; the program writes a protocol line
+// (installForeignTransactionProtocol) and keeps the work that was open.
+//
+// Runs that commit per record or per batch call Transaction::restart() inside the work.
+
+#include "datastore/db_error.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumo::ds {
+class Database;
+class Table;
+class Transaction;
+}  // namespace lumo::ds
+
+namespace lumo::frame {
+
+class UserDialogs;
+
+struct UnitReport {
+    std::string message;               // what failed, in the user's words; empty: the engine's text alone
+    UserDialogs* dialogs = nullptr;    // error box
+    bool protocol = false;             // protocol lines
+    std::string table;                 // named in BDEFehler lines (default: the error's own table)
+    std::vector<ds::Table*> buffers;   // cursors whose pending Edit/Insert is cancelled on failure
+};
+
+enum class UnitResult { Done, Refused, Failed };
+
+UnitResult runUnitFor(ds::Database& db, const UnitReport& report, const std::function<bool(ds::Transaction&)>& work);
+// true only when the unit committed.
+inline bool runUnit(ds::Database& db, const UnitReport& report, const std::function<bool(ds::Transaction&)>& work)
+{
+    return runUnitFor(db, report, work) == UnitResult::Done;
+}
+
+// The error box of an engine error: the message (when given) and the engine's entries.
+void showEngineError(UserDialogs& dialogs, const ds::DbError& error, const std::string& message = {});
+std::string engineErrorText(const ds::DbError& error);
+
+// The program's reaction to a foreign open transaction: a "W: " line in PROTOKOLL.
+void installForeignTransactionProtocol(ds::Database& db);
+
+}  // namespace lumo::frame

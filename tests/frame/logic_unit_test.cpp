@@ -1,0 +1,229 @@
+// The unit of work and the edit session: what is committed, what is rolled back, what the
+// user and the protocol are told.
+#include "datastore/table.h"
+#include "datastore/transaction.h"
+#include "fixture.h"
+#include "frame/edit_session.h"
+#include "frame/field_input.h"
+#include "frame/scripted_dialogs.h"
+#include "frame/unit_of_work.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::frame;
+using ds::Value;
+
+namespace {
+
+struct UnitFixture : ::testing::Test {
+    test::DataFolder folder;
+    ds::Database& db = *folder.db;
+    ScriptedDialogs dialogs;
+
+    std::int64_t rows(const std::string& key)
+    {
+        return db.queryInt("SELECT count(*) FROM ZAHLUNGSART WHERE Kennzeichen = ?", {Value{key}});
+    }
+    std::vector<std::string> protocol()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : db.queryRows("SELECT Text FROM PROTOKOLL ORDER BY Nr"))
+            out.push_back(std::get<std::string>(r[0]));
+        return out;
+    }
+    void insertKey(const std::string& key)
+    {
+        db.execute("INSERT INTO ZAHLUNGSART (Kennzeichen, Bezeichnung) VALUES (?, 'Test')", {Value{key}});
+    }
+};
+
+TEST_F(UnitFixture, UnitCommitsRefusesAndFailsAsOne)
+{
+    EXPECT_TRUE(runUnit(db, {}, [&](ds::Transaction&) {
+        insertKey("1");
+        return true;
+    }));
+    EXPECT_EQ(rows("1"), 1);
+
+    // Refused: rolled back, nothing reported (the work said why itself).
+    EXPECT_EQ(runUnitFor(db, {.dialogs = &dialogs}, [&](ds::Transaction&) {
+                  insertKey("2");
+                  return false;
+              }),
+              UnitResult::Refused);
+    EXPECT_EQ(rows("2"), 0);
+    EXPECT_TRUE(dialogs.calls().empty());
+
+    // Failed: the whole unit is gone, the pending buffer cancelled, user and protocol told.
+    ds::Table pay(db, "ZAHLUNGSART");
+    pay.open();
+    const UnitReport report{.message = "Zahlungsart nicht angelegt.", .dialogs = &dialogs, .protocol = true,
+                            .table = "ZAHLUNGSART", .buffers = {&pay}};
+    EXPECT_EQ(runUnitFor(db, report, [&](ds::Transaction&) {
+                  insertKey("3");
+                  pay.insert();
+                  db.execute("INSERT INTO NICHTDA VALUES (1)");
+                  return true;
+              }),
+              UnitResult::Failed);
+    EXPECT_EQ(rows("3"), 0);
+    EXPECT_EQ(pay.state(), ds::TableState::Browse);
+    EXPECT_FALSE(db.inTransaction());
+    ASSERT_EQ(dialogs.errors().size(), 1u);
+    EXPECT_EQ(dialogs.errors()[0].rfind("Zahlungsart nicht angelegt.\n", 0), 0u) << dialogs.errors()[0];
+    const auto lines = protocol();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "F: Zahlungsart nicht angelegt.");
+    EXPECT_EQ(lines[1].rfind("BDEFehler: ZAHLUNGSART ", 0), 0u) << lines[1];
+}
+
+TEST_F(UnitFixture, BatchesKeepWhatTheyCommitted)
+{
+    EXPECT_FALSE(runUnit(db, {}, [&](ds::Transaction& t) -> bool {
+        insertKey("4");
+        t.restart();
+        insertKey("5");
+        throw ds::DbError("Platte voll");
+    }));
+    EXPECT_EQ(rows("4"), 1);
+    EXPECT_EQ(rows("5"), 0);
+}
+
+TEST_F(UnitFixture, ForeignOpenTransactionIsAFaultInTestsAndAProtocolLineInTheProgram)
+{
+    db.startTransaction();
+    insertKey("6");
+    EXPECT_THROW(runUnit(db, {}, [](ds::Transaction&) { return true; }), std::logic_error);
+    EXPECT_TRUE(db.inTransaction());
+
+    installForeignTransactionProtocol(db);
+    EXPECT_TRUE(runUnit(db, {}, [](ds::Transaction&) { return true; }));
+    ds::Transaction::setForeignTransactionHandler({});
+    EXPECT_EQ(rows("6"), 1);  // kept, never lost
+    const auto lines = protocol();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("W: ", 0), 0u);
+}
+
+TEST_F(UnitFixture, SessionBeginsOnceCommitsPostsAndRollsBack)
+{
+    ds::Table pay(db, "ZAHLUNGSART");
+    pay.open();
+    {
+        EditSession session(db, dialogs);
+        session.track(pay);
+        EXPECT_FALSE(session.active());
+        ASSERT_TRUE(session.begin());
+        ASSERT_TRUE(session.begin());
+        insertKey("7");
+        pay.insert();
+        pay.field("Kennzeichen").setString("8");
+        bool prepared = false;
+        EXPECT_TRUE(session.commit([&] { prepared = true; }));
+        EXPECT_TRUE(prepared);
+        EXPECT_FALSE(session.active());
+        EXPECT_EQ(rows("7") + rows("8"), 2);
+
+        ASSERT_TRUE(session.begin());
+        insertKey("9");
+        pay.insert();
+        pay.field("Kennzeichen").setString("0");
+        session.rollback();
+        EXPECT_EQ(pay.state(), ds::TableState::Browse);
+        EXPECT_EQ(rows("9") + rows("0"), 0);
+
+        // Gone without OK: nothing half-written.
+        ASSERT_TRUE(session.begin());
+        insertKey("w");
+    }
+    EXPECT_EQ(rows("w"), 0);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(UnitFixture, SessionCommitFailureKeepsTheEdit)
+{
+    EditSession session(db, dialogs);
+    ASSERT_TRUE(session.begin());
+    insertKey("k");
+    EXPECT_FALSE(session.commit([&] { insertKey("k"); }));  // the key exists: refused by the engine
+    EXPECT_TRUE(session.active());
+    EXPECT_EQ(dialogs.errors().size(), 1u);
+    session.rollback();
+    EXPECT_EQ(rows("k"), 0);
+}
+
+TEST_F(UnitFixture, CloseAsksJaNeinAbbrechen)
+{
+    struct Case {
+        UserDialogs::Answer answer;
+        bool closes;
+        std::int64_t kept;   // rows after the answer (and the end of the session)
+        bool stillEditing;
+    };
+    const Case cases[] = {
+        {UserDialogs::Answer::Yes, true, 1, false},
+        {UserDialogs::Answer::No, true, 0, false},
+        {UserDialogs::Answer::Cancel, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        db.execute("DELETE FROM ZAHLUNGSART WHERE Kennzeichen = 'c'");
+        dialogs.reset();
+        {
+            EditSession session(db, dialogs);
+            ASSERT_TRUE(session.begin());
+            insertKey("c");
+            dialogs.answer(c.answer, kSaveQuestion);
+            EXPECT_EQ(session.close({}), c.closes);
+            EXPECT_EQ(session.active(), c.stillEditing);
+            ASSERT_EQ(dialogs.calls().size(), 1u);
+            EXPECT_EQ(dialogs.calls()[0].kind, DialogKind::YesNoCancel);
+        }
+        EXPECT_EQ(rows("c"), c.kept);
+    }
+    // Nothing to save: no question.
+    EditSession idle(db, dialogs);
+    dialogs.reset();
+    EXPECT_TRUE(idle.close({}));
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST(FieldInput, ChecksNameTheFieldAndRefuseBlanks)
+{
+    ScriptedDialogs dialogs;
+    const FieldSpec name{"PERSON", "Name", "EditName", "&Name:", FieldCheck::Required, "Bitte Namen eingeben!"};
+    EXPECT_EQ(fieldCaption(name), "Name");
+    std::string blanks = "   ";
+    EXPECT_FALSE(checkField(name, blanks, {2026, 12, 13}, dialogs));
+    EXPECT_EQ(blanks, "");
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Bitte Namen eingeben!"});
+
+    dialogs.reset();
+    EXPECT_FALSE(acceptLength(name, std::string(41, 'x'), dialogs));
+    EXPECT_TRUE(acceptLength(name, std::string(40, 'x'), dialogs));
+    EXPECT_EQ(dialogs.errors(),
+              std::vector<std::string>{"Die Eingabe für „Name“ ist zu lang: höchstens 40 Zeichen sind möglich."});
+
+    // A two-digit year that lands in the future gets the hint to type four digits.
+    const FieldSpec born{"PERSON", "GebDat", "EditGebDat", "Ge&burtsdatum:", FieldCheck::PastDate};
+    struct Case {
+        const char* typed;
+        bool ok;
+        const char* hint;  // part of the message, or nullptr for none
+    };
+    const Case cases[] = {
+        {"010130", false, "vierstellig eingeben, z. B. 01.01.1930"},
+        {"01.01.2030", false, nullptr},
+        {"010185", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        dialogs.reset();
+        std::string text = c.typed;
+        EXPECT_EQ(checkField(born, text, {2026, 12, 13}, dialogs), c.ok) << c.typed;
+        const std::string msg = dialogs.errors().empty() ? "" : dialogs.errors()[0];
+        if (c.hint) EXPECT_NE(msg.find(c.hint), std::string::npos) << msg;
+        else EXPECT_EQ(msg.find("vierstellig"), std::string::npos) << msg;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The shared pieces of every window, offscreen: the list model, the form binder and the
+// choice dialog.
+#include "datastore/table.h"
+#include "fixture.h"
+#include "frame/scripted_dialogs.h"
+#include "frame/ui/choice_dialog.h"
+#include "frame/ui/cursor_grid.h"
+#include "frame/ui/form_binder.h"
+#include "frame/ui/list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace lumo;
+using namespace lumo::frame;
+using namespace lumo::frame::ui;
+
+namespace {
+
+void activate(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+TEST(ListModel, PassesTheModelTesterThroughEveryChange)
+{
+    ListModel model({QStringLiteral("Name"), QStringLiteral("Vorname")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows({{"1", {"Adam", "Anna"}}, {"2", {"Berg", "Bernd"}}});
+    model.setRows({{"", {"Keine"}}});
+    model.setRows({});
+    model.setRows({{"3", {"Ceder"}}, {"4", {"Dorn", "Dora", "zu viel"}}});
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QString());
+    EXPECT_EQ(model.rowOfKey("4"), 1);
+    EXPECT_EQ(model.keyAt(1), "4");
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::UserRole).toString(), "4");
+
+    // A note is shown but cannot be chosen.
+    model.setRows({{"", {"Keine"}}});
+    EXPECT_EQ(model.flags(model.index(0, 0)), Qt::NoItemFlags);
+    EXPECT_EQ(model.rowOfKey(""), -1);
+}
+
+struct Form {
+    QWidget window;
+    FormBinder binder{&window};
+    ScriptedDialogs dialogs;
+    const FieldSpec name{"PERSON", "Name", "EditName", "&Name:", FieldCheck::Required, "Bitte Namen eingeben!"};
+    const FieldSpec plz{"PERSON", "PLZ", "EditPLZ", "&PLZ:", FieldCheck::None, nullptr, "00000"};
+    QLineEdit* nameEdit;
+    QLineEdit* plzEdit;
+    QComboBox* keys;
+    QTableView* list;
+    QPushButton* ok;
+    std::string stored = "Alt";
+    std::vector<std::pair<std::string, std::string>> chosen;
+
+    Form()
+    {
+        nameEdit = binder.edit(name, &window);
+        plzEdit = binder.edit(plz, &window);
+        keys = binder.comboBox("ComboBoxSchluessel", &window);
+        list = binder.listView("ListKinder", {QStringLiteral("Name"), QStringLiteral("Vorname")}, &window);
+        ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->setObjectName(QStringLiteral("ButtonOK"));
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{nameEdit, plzEdit, keys, list, ok}) layout->addWidget(w);
+        binder.onEdited = [this](const FieldSpec& spec, const std::string& text) {
+            if (!acceptLength(spec, text, dialogs)) return false;
+            stored = text;
+            return true;
+        };
+        binder.onLeft = [this](const FieldSpec& spec) {
+            std::string t = stored;
+            return checkField(spec, t, {2026, 1, 1}, dialogs);
+        };
+        binder.onChosen = [this](const std::string& w, const std::string& key) { chosen.emplace_back(w, key); };
+    }
+    FormState state() const
+    {
+        FormState s;
+        s.setText("EditName", stored);
+        s.lists["ComboBoxSchluessel"] = {{"a", {"aktiv"}}, {"f", {"fördernd"}}};
+        s.setText("ComboBoxSchluessel", "f");
+        s.lists["ListKinder"] = {{"7", {"Klein", "Kai"}}, {"8", {"Klein", "Kim"}}};
+        return s;
+    }
+};
+
+TEST(FormBinder, DrawsTheStateWithoutRunningHandlers)
+{
+    Form f;
+    FormState s = f.state();
+    s.setEnabled("ButtonOK", false);
+    s.setReadOnly("EditName", true);
+    s.setVisible("EditPLZ", false);
+    f.binder.draw(s);
+    EXPECT_EQ(f.nameEdit->text(), "Alt");
+    EXPECT_TRUE(f.nameEdit->isReadOnly());
+    EXPECT_FALSE(f.ok->isEnabled());
+    EXPECT_TRUE(f.plzEdit->isHidden());
+    EXPECT_EQ(f.keys->currentText(), "fördernd");
+    EXPECT_EQ(f.binder.currentKey("ComboBoxSchluessel"), "f");
+    EXPECT_EQ(f.binder.currentKey("ListKinder"), "7");  // the first row when none was chosen
+    EXPECT_TRUE(f.chosen.empty());
+    EXPECT_TRUE(f.dialogs.calls().empty());
+
+    // The next state names nothing of that: everything is back to normal.
+    f.binder.draw(f.state());
+    EXPECT_FALSE(f.nameEdit->isReadOnly());
+    EXPECT_TRUE(f.ok->isEnabled());
+    EXPECT_FALSE(f.plzEdit->isHidden());
+
+    // The user's choice goes to the logic.
+    f.list->selectRow(1);
+    f.keys->setCurrentIndex(0);
+    emit f.keys->activated(0);
+    ASSERT_EQ(f.chosen.size(), 2u);
+    EXPECT_EQ(f.chosen[0], std::make_pair(std::string("ListKinder"), std::string("8")));
+    EXPECT_EQ(f.chosen[1], std::make_pair(std::string("ComboBoxSchluessel"), std::string("a")));
+}
+
+TEST(FormBinder, TypedAndPastedTextReachTheLogicAndOverlongIsRefusedNotCut)
+{
+    Form f;
+    activate(f.window);
+    f.binder.draw(f.state());
+    f.nameEdit->setFocus();
+    f.nameEdit->selectAll();
+    QTest::keyClicks(f.nameEdit, "Neu");
+    EXPECT_EQ(f.stored, "Neu");
+
+    // A paste of 45 characters: refused with the field's name, the field shows "Neu" again.
+    f.binder.draw(f.state());
+    f.nameEdit->selectAll();
+    f.nameEdit->insert(QString(45, QLatin1Char('x')));
+    emit f.nameEdit->textEdited(f.nameEdit->text());
+    EXPECT_EQ(f.stored, "Neu");
+    EXPECT_EQ(f.nameEdit->text(), "Neu");
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_NE(f.dialogs.errors()[0].find("„Name“"), std::string::npos);
+    EXPECT_NE(f.dialogs.errors()[0].find("40 Zeichen"), std::string::npos);
+    EXPECT_EQ(f.nameEdit->maxLength(), 32767);  // the widget never cuts
+
+    // Blanks only: refused when the field is left, the focus comes back.
+    f.nameEdit->selectAll();
+    QTest::keyClicks(f.nameEdit, "   ");
+    f.plzEdit->setFocus();
+    EXPECT_TRUE(f.nameEdit->hasFocus());
+    EXPECT_EQ(f.dialogs.errors().back(), "Bitte Namen eingeben!");
+}
+
+struct PersonsFixture : ::testing::Test {
+    test::DataFolder folder;
+    ds::Database& db = *folder.db;
+    ds::Table persons{db, "PERSON"};
+
+    void SetUp() override
+    {
+        const char* names[][2] = {{"Adler", "Anna"}, {"Berg", "Bernd"}, {"Müller", "Maria"}, {"Zander", "Zoe"}};
+        std::int64_t pnr = 1;
+        for (const auto& n : names)
+            db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Geloescht) VALUES (?, ?, ?, 0)",
+                       {ds::Value{pnr++}, ds::Value{std::string(n[0])}, ds::Value{std::string(n[1])}});
+        persons.setIndexName("iNameVorname");
+        persons.open();
+        persons.first();
+    }
+    ChoiceSpec spec(bool offerNew = true)
+    {
+        ChoiceSpec s;
+        s.caption = "Auswahl";
+        s.objectName = "FAuswahl";
+        s.gridName = "DBGridAuswahl";
+        s.columns = {{"Name", QStringLiteral("Name")}, {"Vorname", QStringLiteral("Vorname")}};
+        s.searchLabel = "&Suchen (Name):";
+        s.offerNew = offerNew;
+        return s;
+    }
+};
+
+TEST_F(PersonsFixture, ChoiceDialogSearchesAndChoosesTheCursorRecord)
+{
+    ChoiceDialog dlg(persons, spec());
+    dlg.setSearch([&](const std::string& t) { return persons.findNearest({ds::Value{t}}); });
+    activate(dlg);
+    EXPECT_EQ(dlg.windowTitle(), "Auswahl");
+    EXPECT_TRUE(dlg.searchField()->hasFocus());
+    QTest::keyClicks(dlg.searchField(), "Ma");
+    EXPECT_EQ(persons.field("Name").asString(), "Müller");
+    EXPECT_EQ(dlg.grid()->currentIndex().row(), 2);
+    // Enter in the grid is OK.
+    dlg.grid()->setFocus();
+    QTest::keyClick(dlg.grid(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(persons.field("Name").asString(), "Müller");
+}
+
+TEST_F(PersonsFixture, ChoiceDialogNewCancelAndEmptyList)
+{
+    {
+        ChoiceDialog dlg(persons, spec());
+        dlg.show();
+        ASSERT_NE(dlg.newButton(), nullptr);
+        EXPECT_EQ(dlg.newButton()->text(), "&Neu anlegen");
+        dlg.newButton()->click();
+        EXPECT_EQ(dlg.result(), ChoiceDialog::kNew);
+    }
+    {
+        ChoiceDialog dlg(persons, spec(false));
+        dlg.show();
+        EXPECT_EQ(dlg.newButton(), nullptr);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    // Nothing to choose: OK stays disabled, even when the logic's rule is asked.
+    persons.setFilter("Name = 'Niemand'");
+    persons.setFiltered(true);
+    ChoiceDialog dlg(persons, spec());
+    bool asked = false;
+    dlg.setCanChoose([&] {
+        asked = true;
+        return !persons.isEmpty();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(dlg.okButton()->isEnabled());
+    dlg.okButton()->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+}  // namespace
