@@ -59,6 +59,12 @@ public:
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
 
+    // A garden or colony list of the master-data windows: ListHeading and GardenFilter as the
+    // window asks, then Garten_Vorschau (gardens) or Kolonie_Vorschau (colonies).
+    enum class MasterList { Gardens, Colonies };
+    bool masterList(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, MasterList list,
+                    const QString& heading, const QString& gardenFilter);
+
     print::ui::WidgetReportOutput& output() { return m_output; }
 
     // The job variables as the last use left them.
