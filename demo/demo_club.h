@@ -91,4 +91,7 @@ void buildDemoClub(const std::filesystem::path& dir, const DemoOptions& options,
 // partners and children, memberships, tenancies, colony leaders, board, functions, awards.
 void buildMasterdata(DemoClub& club);
 
+// The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
+void buildBackup(DemoClub& club);
+
 }  // namespace lumo::demo
