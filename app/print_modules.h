@@ -33,6 +33,9 @@ class UserDialogs;
 namespace lumo::print {
 class TFListStandardDruck;
 }
+namespace lumo::bookkeeping {
+class TFBuchDruck;
+}
 
 namespace lumo::app {
 
@@ -54,10 +57,15 @@ public:
 
     // The member sheet preview of the persons marked with RNr > 0 (Stammblatt_Vorschau).
     bool memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
-    // The same as the callback of MemberMaintenance::memberSheet, which marks the current
+    // The same as the callback of StammMitgliedPflegenLogic::memberSheet, which marks the current
     // person before and unmarks it after the call. `db`, `dialogs` and `parent` must outlive
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
+
+    // The same for the bookkeeping print module (TFBuchDruck), whose job variables
+    // BookHeading and BookReportYear last as long as the program.
+    using BookUse = std::function<print::ReportResult(bookkeeping::TFBuchDruck&)>;
+    bool withBookModule(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, const BookUse& use);
 
     print::ui::WidgetReportOutput& output() { return m_output; }
 
@@ -69,6 +77,9 @@ private:
     print::ui::WidgetReportOutput m_output;
     print::TFListStandardDruck* m_active = nullptr;
     QString m_listHeading, m_insuranceFilter, m_levyFilter, m_gardenFilter;
+    bookkeeping::TFBuchDruck* m_activeBook = nullptr;
+    QString m_bookHeading;
+    int m_bookReportYear = 0;
 };
 
 }  // namespace lumo::app

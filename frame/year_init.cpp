@@ -1,5 +1,6 @@
 #include "frame/year_init.h"
 
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
@@ -14,6 +15,7 @@ namespace lumo::frame {
 namespace {
 
 using ds::Value;
+using bookkeeping::accountOfYear;
 
 struct Template {
     std::string kennzeichen;
@@ -48,31 +50,30 @@ std::optional<Template> readTemplate(ds::Database& db, const std::string& kennze
     return r;
 }
 
-// IKNr of the account KNr of a year, if there is one.
-std::optional<std::int64_t> accountOfYear(ds::Database& db, int year, std::int64_t knr)
-{
-    ds::Table t(db, "KONTO");
-    t.setIndexName("iJahrKNr");
-    t.open();
-    if (!t.locate("Jahr;KNr", {Value{std::int64_t{year}}, Value{knr}})) return std::nullopt;
-    return t.field("IKNr").asInteger();
-}
-
-// The account of the year when it exists, else a new one. nullopt when creating failed.
+// The account of the year when it exists, else a new one from its group (on the group's
+// natural side). nullopt when creating failed.
 std::optional<std::int64_t> ensureAccount(TFTabFunc& tf, int year, std::int64_t knr, std::optional<std::int64_t> group,
-                                          const std::string& name, const char* saldoText)
+                                          const std::string& name)
 {
     if (auto existing = accountOfYear(tf.database(), year, knr)) return existing;
-    KontoDaten k;
-    k.KNr = knr;
-    k.Jahr = year;
-    k.Kontengruppe = group;
-    k.Bezeichnung = name;
-    k.Steuerschluessel = "0";
-    k.Automatisch = false;
-    k.Abgeschlossen = false;
-    k.SaldoText = saldoText;
-    TabFuncResult r = tf.Konto_anlegen(k);
+    const std::optional<bookkeeping::AccountGroup> g = group ? bookkeeping::groupByKgr(tf.database(), *group)
+                                                            : bookkeeping::groupByFirstAccount(tf.database(), knr);
+    TabFuncResult r;
+    if (g) {
+        KontoAusGruppe k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = name;
+        r = tf.Konto_aus_Gruppe_anlegen(*g, k);
+    } else {
+        // A template naming no group: the account without group, on the side the rule gives it.
+        KontoDaten k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = name;
+        k.SaldoText = bookkeeping::sideText(bookkeeping::naturalSide(""));
+        r = tf.Konto_anlegen(k);
+    }
     if (r.Fehler) return std::nullopt;
     return r.key;
 }
@@ -162,7 +163,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         expense = *out;
     } else {
         const std::string name = kennzeichen == "f" ? "Beitrag Landesv." : tpl->bezeichnung;
-        auto in = ensureAccount(tf, year, tpl->ekontonr, tpl->ekgr, name, "Haben");
+        auto in = ensureAccount(tf, year, tpl->ekontonr, tpl->ekgr, name);
         if (!in) {
             result.outcome = RPOutcome::IncomeAccountFailed;
             result.number = tpl->ekontonr;
@@ -172,7 +173,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         if (kennzeichen == "j") {
             expense = income;
         } else {
-            auto out = ensureAccount(tf, year, tpl->akontonr, tpl->akgr, name, "Soll");
+            auto out = ensureAccount(tf, year, tpl->akontonr, tpl->akgr, name);
             if (!out) {
                 result.outcome = RPOutcome::ExpenseAccountFailed;
                 result.number = tpl->akontonr;
@@ -234,27 +235,25 @@ bool VortragKontoAnlegen(TFTabFunc& tf, int year, std::int64_t knr)
     ds::Database& db = tf.database();
     if (accountOfYear(db, year, knr)) return false;
 
-    std::optional<std::int64_t> group;
-    std::string name;
-    {
-        ds::Table chart(db, "KONTENRAHMEN");
-        chart.setIndexName("iAnfangskonto");
-        chart.open();
-        if (chart.locate("Anfangskonto", Value{std::int64_t{knr == 9000 ? 9000 : 9800}})) {
-            group = chart.field("Kgr").asInteger();
-            name = chart.field("Bezeichnung").asString();
-        }
+    const std::optional<bookkeeping::AccountGroup> group =
+        bookkeeping::groupByFirstAccount(db, knr == 9000 ? 9000 : 9800);
+    bool fehler = false;
+    if (group) {
+        KontoAusGruppe k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.SaldoText = "VORTR";
+        fehler = tf.Konto_aus_Gruppe_anlegen(*group, k).Fehler;
+    } else {
+        // Without its group the account still has to exist; KONTO requires a name.
+        KontoDaten k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = "Vortrag";
+        k.SaldoText = "VORTR";
+        fehler = tf.Konto_anlegen(k).Fehler;
     }
-    KontoDaten k;
-    k.KNr = knr;
-    k.Jahr = year;
-    k.Kontengruppe = group;
-    k.Bezeichnung = name.empty() ? "Vortrag" : name;
-    k.Steuerschluessel = "0";
-    k.Automatisch = false;
-    k.Abgeschlossen = false;
-    k.SaldoText = "VORTR";
-    if (tf.Konto_anlegen(k).Fehler) {
+    if (fehler) {
         tf.dialogs().error("Fehler beim Anlegen der Vortragskonten." + std::to_string(knr));
         return true;
     }
