@@ -32,7 +32,7 @@ int members()
 }
 
 const bool registered = lumo::bench::target(
-    "DemoClub", 400.0,
+    "DemoClub", 100.0,
     "demo club through the program's logic vs the same rows inserted raw (LUMO_DEMO_MEMBERS, default 100 000)");
 
 const fs::path& base()
