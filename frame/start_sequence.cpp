@@ -436,13 +436,15 @@ MenuCaptions StartSequence::menuText()
     return m_captions;
 }
 
-bool StartSequence::closingFormCheck(int bookYear, const std::function<void()>& openClosingControl)
+bool StartSequence::closingFormCheck(int bookYear, const std::function<void(int year)>& openClosingControl)
 {
     if (!m_t) return false;
     Table& st = m_t->status;
     st.refresh();
     st.first();
-    const std::int64_t year = bookYear != 0 ? bookYear : (st.hasRecord() ? st.field("Jahresabschluss").asInteger() : 0);
+    // Before the voucher window has asked, the bookkeeping year is the one its question
+    // pre-fills: the calendar year.
+    const std::int64_t year = bookYear != 0 ? bookYear : (st.hasRecord() ? st.field("Kalenderjahr").asInteger() : 0);
     Table& a = m_t->abschluss;
     auto confirmed = [&] {
         a.close();
@@ -451,7 +453,7 @@ bool StartSequence::closingFormCheck(int bookYear, const std::function<void()>& 
     };
     if (confirmed()) return true;
     m_dialogs.information("Bitte erst Buchhaltungsform festlegen!");
-    if (openClosingControl) openClosingControl();
+    if (openClosingControl) openClosingControl(static_cast<int>(year));
     return confirmed();
 }
 

@@ -145,10 +145,10 @@ public:
     MenuCaptions menuText();
 
     // Closing-form check before the six bookkeeping entries. bookYear is the year chosen in
-    // the voucher window; 0 (none chosen yet in this run) means the first open bookkeeping
-    // year of the status. openClosingControl opens the closing-control window modally.
-    // True when the target window may open.
-    bool closingFormCheck(int bookYear, const std::function<void()>& openClosingControl);
+    // the voucher window; 0 (none chosen yet in this run) means the year that window's year
+    // question will pre-fill, the calendar year of the status. openClosingControl opens the
+    // closing-control window modally on the checked year. True when the target window may open.
+    bool closingFormCheck(int bookYear, const std::function<void(int year)>& openClosingControl);
 
     // Preconditions of menu entries that look at data.
     bool coloniesMayOpen();         // Kolonien1

@@ -71,8 +71,24 @@ TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
         t.field("Automatisch").setBool(d.Automatisch);
         t.field("Abgeschlossen").setBool(d.Abgeschlossen);
         t.field("SaldoText").setString(d.SaldoText);
+        if (!d.EBWertKz.empty()) t.field("EBWertKz").setString(d.EBWertKz);
         for (const char* f : {"Saldo", "Stand", "Soll", "Haben", "EBWert"}) t.field(f).setMoney(ds::Money{});
     });
+}
+
+TabFuncResult TFTabFunc::Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGroup& group, const KontoAusGruppe& d)
+{
+    KontoDaten k;
+    k.KNr = d.KNr;
+    k.Jahr = d.Jahr;
+    k.Kontengruppe = group.kgr;
+    k.Bezeichnung = d.Bezeichnung.value_or(group.bezeichnung);
+    k.Steuerschluessel = d.Steuerschluessel.empty() ? "0" : d.Steuerschluessel;
+    k.Automatisch = d.Automatisch;
+    k.Abgeschlossen = false;
+    k.SaldoText = d.SaldoText.value_or(bookkeeping::sideText(group.natural()));
+    if (d.EBWertKz) k.EBWertKz = bookkeeping::sideLetter(group.natural());
+    return Konto_anlegen(k);
 }
 
 TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)

@@ -21,6 +21,7 @@
 // Factories never start, commit or roll back a transaction: the caller owns it and rolls back
 // when Fehler is set.
 
+#include "bookkeeping/chart.h"
 #include "datastore/money.h"
 
 #include <cstdint>
@@ -51,6 +52,19 @@ struct KontoDaten {
     bool Automatisch = false;
     bool Abgeschlossen = false;
     std::string SaldoText;                     // "Soll", "Haben", "VORTR"
+    std::string EBWertKz;                      // "S" / "H"; empty leaves the field empty
+};
+
+// An account created from a group of the chart (Konto_aus_Gruppe_anlegen): the number, the
+// year and what may differ from the group's defaults.
+struct KontoAusGruppe {
+    std::int64_t KNr = 0;
+    int Jahr = 0;
+    std::string Steuerschluessel = "0";
+    bool Automatisch = false;
+    std::optional<std::string> Bezeichnung;  // nullopt: the group's Bezeichnung
+    std::optional<std::string> SaldoText;    // nullopt: the group's natural side ("VORTR" for carry-forward accounts)
+    bool EBWertKz = false;                   // true: EBWertKz := first letter of the natural side
 };
 
 // RECHNUNGSPOSTEN.
@@ -150,6 +164,11 @@ public:
         : m_db(db), m_number(number), m_dialogs(dialogs) {}
 
     TabFuncResult Konto_anlegen(const KontoDaten& d);                      // "Konto"
+    // The one way an account is created from a group of the chart: Kontengruppe = the
+    // group's Kgr, name = the group's Bezeichnung, SaldoText = the group's natural side (see
+    // bookkeeping/balance.h), tax key "0", not automatic, not closed, totals zero, unless
+    // `d` says otherwise. Everything else as Konto_anlegen.
+    TabFuncResult Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGroup& group, const KontoAusGruppe& d);
     TabFuncResult Rechnungsposten_anlegen(const RechnungspostenDaten& d);  // "Rechnungsposten"
     TabFuncResult Umlage_anlegen(const UmlageDaten& d);                    // "Umlage"
     TabFuncResult Versicherung_anlegen(const VersicherungDaten& d);        // "Versicherung"

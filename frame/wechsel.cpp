@@ -1,5 +1,6 @@
 #include "frame/wechsel.h"
 
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
 #include "datastore/schema.h"
@@ -9,8 +10,8 @@
 #include "frame/progress.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
-#include "frame/user_dialogs.h"
 #include "frame/year_accounts.h"
+#include "frame/user_dialogs.h"
 #include "frame/year_init.h"
 
 #include <algorithm>
@@ -74,15 +75,6 @@ private:
     int m_every;
     int m_count = 0;
 };
-
-std::optional<std::int64_t> groupByFirstAccount(ds::Database& db, std::int64_t anfangskonto)
-{
-    ds::Table t(db, "KONTENRAHMEN");
-    t.setIndexName("iAnfangskonto");
-    t.open();
-    if (!t.locate("Anfangskonto", num(anfangskonto))) return std::nullopt;
-    return t.field("Kgr").asInteger();
-}
 
 void renameAccount(ds::Database& db, std::int64_t iknr, std::optional<std::int64_t> group, const std::string& name)
 {
@@ -178,22 +170,24 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
 
     // The slot's account pair. A stale account is replaced; one that already carries postings is
     // kept and renamed, since deleting it would leave its postings without an account.
-    auto slotAccount = [&](std::int64_t first, const char* saldoText) -> std::optional<std::int64_t> {
+    auto slotAccount = [&](std::int64_t first) -> std::optional<std::int64_t> {
         const std::int64_t knr = first + k - 1;
-        const std::optional<std::int64_t> group = groupByFirstAccount(db, first);
-        if (auto existing = accountOfYear(db, jahr, knr)) {
+        const auto chartGroup = bookkeeping::groupByFirstAccount(db, first);
+        const std::optional<std::int64_t> group = chartGroup ? std::optional(chartGroup->kgr) : std::nullopt;
+        if (auto existing = bookkeeping::accountOfYear(db, jahr, knr)) {
             if (accountBooked(db, *existing)) {
                 renameAccount(db, *existing, group, def.bezeichnung);
                 return existing;
             }
             db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(*existing)});
         }
-        return createYearAccount(tf, jahr, knr, group, def.bezeichnung, saldoText);
+        const TabFuncResult r = createYearAccount(tf, group, knr, jahr, def.bezeichnung);
+        if (r.Fehler) return std::nullopt;
+        return r.key;
     };
-    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr, "Haben");
+    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr);
     if (!income) return false;
-    const std::optional<std::int64_t> expense =
-        tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr, "Soll");
+    const std::optional<std::int64_t> expense = tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr);
     if (!expense) return false;
 
     RechnungspostenDaten item;
@@ -400,7 +394,7 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
 bool TFWechsel::Konten_uebernehmen(int jahr)
 {
     struct Group {
-        std::string usage, status;
+        std::string usage;
     };
     struct Source {
         std::int64_t knr = 0;
@@ -417,8 +411,7 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         ds::Table chart(m_db, "KONTENRAHMEN");
         chart.open();
         for (chart.first(); !chart.eof(); chart.next())
-            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString(),
-                                                      chart.field("Kontenstatus").asString()};
+            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString()};
 
         std::optional<std::int64_t> vortragGruppe;
         std::string vortragName = "Vortrag";  // KONTO requires a name even without a group
@@ -429,8 +422,9 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         }
 
         for (std::int64_t knr : kVortragKonten) {
-            if (accountOfYear(m_db, jahr, knr)) continue;
-            if (!createYearAccount(m_tf, jahr, knr, vortragGruppe, vortragName, "Soll")) {
+            if (bookkeeping::accountOfYear(m_db, jahr, knr)) continue;
+            // The group 9800 is an asset: its accounts start on "Soll", as the year change creates them.
+            if (createYearAccount(m_tf, vortragGruppe, knr, jahr, vortragName).Fehler) {
                 failure.text = "Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.";
                 return false;
             }
@@ -469,18 +463,10 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         auto g = s.group ? groups.find(*s.group) : groups.end();
         const bool billing = g != groups.end() && g->second.usage == "j";
         if (!present.count(s.knr) && !billing) {
-            KontoDaten k;
-            k.KNr = s.knr;
-            k.Jahr = jahr;
-            k.Kontengruppe = s.group;
-            k.Bezeichnung = s.bezeichnung;
-            k.Steuerschluessel = s.steuerschluessel;
-            k.Automatisch = s.automatisch;
-            k.Abgeschlossen = false;
-            const bool debitSide = g != groups.end() && (g->second.status == "va" || g->second.status == "ea");
-            k.SaldoText = debitSide ? "Soll" : "Haben";
-            if (!unit({"Konto " + text(s.knr) + " nicht übernommen.", false}, "KONTO",
-                      [&](ds::Transaction&) { return !m_tf.Konto_anlegen(k).Fehler; }))
+            if (!unit({"Konto " + text(s.knr) + " nicht übernommen.", false}, "KONTO", [&](ds::Transaction&) {
+                    return !createYearAccount(m_tf, s.group, s.knr, jahr, s.bezeichnung, s.steuerschluessel, s.automatisch)
+                                .Fehler;
+                }))
                 return true;
             present.insert(s.knr);
         }

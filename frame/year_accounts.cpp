@@ -1,8 +1,9 @@
 #include "frame/year_accounts.h"
 
+#include "bookkeeping/balance.h"
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
-#include "frame/tab_func.h"
 
 namespace lumo::frame {
 
@@ -30,15 +31,6 @@ std::optional<InvoiceTemplate> readInvoiceTemplate(ds::Database& db, const std::
     return r;
 }
 
-std::optional<std::int64_t> accountOfYear(ds::Database& db, int year, std::int64_t knr)
-{
-    ds::Table t(db, "KONTO");
-    t.setIndexName("iJahrKNr");
-    t.open();
-    if (!t.locate("Jahr;KNr", {Value{std::int64_t{year}}, Value{knr}})) return std::nullopt;
-    return t.field("IKNr").asInteger();
-}
-
 bool accountBooked(ds::Database& db, std::int64_t iknr)
 {
     const Value k{iknr};
@@ -47,27 +39,31 @@ bool accountBooked(ds::Database& db, std::int64_t iknr)
            db.queryInt("SELECT count(*) FROM BUCHUNG WHERE Konto = ? OR Gegenkonto = ? OR Steuerkonto = ?", {k, k, k}) > 0;
 }
 
-std::optional<std::int64_t> createYearAccount(TFTabFunc& tf, int year, std::int64_t knr,
-                                              std::optional<std::int64_t> group, const std::string& name,
-                                              const std::string& saldoText)
+TabFuncResult createYearAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,
+                                const std::string& name, const std::string& taxKey, bool automatic)
 {
-    KontoDaten k;
-    k.KNr = knr;
-    k.Jahr = year;
-    k.Kontengruppe = group;
-    k.Bezeichnung = name;
-    k.SaldoText = saldoText;
-    const TabFuncResult r = tf.Konto_anlegen(k);
-    if (r.Fehler) return std::nullopt;
-    return r.key;
+    KontoAusGruppe d;
+    d.KNr = knr;
+    d.Jahr = jahr;
+    d.Bezeichnung = name;
+    d.Steuerschluessel = taxKey;
+    d.Automatisch = automatic;
+    if (const auto g = group ? bookkeeping::groupByKgr(tf.database(), *group) : std::nullopt)
+        return tf.Konto_aus_Gruppe_anlegen(*g, d);
+    const KontoDaten alone{knr, jahr, std::nullopt, name, taxKey, automatic, false,
+                           bookkeeping::sideText(bookkeeping::naturalSide("")), ""};
+    return tf.Konto_anlegen(alone);
 }
 
 std::optional<std::int64_t> ensureYearAccount(TFTabFunc& tf, int year, std::int64_t knr,
-                                              std::optional<std::int64_t> group, const std::string& name,
-                                              const std::string& saldoText)
+                                              std::optional<std::int64_t> group, const std::string& name)
 {
-    if (auto existing = accountOfYear(tf.database(), year, knr)) return existing;
-    return createYearAccount(tf, year, knr, group, name, saldoText);
+    if (auto existing = bookkeeping::accountOfYear(tf.database(), year, knr)) return existing;
+    if (!group)
+        if (const auto g = bookkeeping::groupByFirstAccount(tf.database(), knr)) group = g->kgr;
+    const TabFuncResult r = createYearAccount(tf, group, knr, year, name);
+    if (r.Fehler) return std::nullopt;
+    return r.key;
 }
 
 }  // namespace lumo::frame

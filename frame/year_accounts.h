@@ -1,7 +1,9 @@
 #pragma once
-// The accounts and invoice item templates that the first-year initialisation and the year
-// change both create: one reader of a template row, one look-up of a year's account, one way
-// to create a year's account with the defaults of the program (no tax, not automatic, open).
+// What the first-year initialisation and the year change both create: one reader of an
+// invoice item template, one way to create a year's account (from its group of the chart, on
+// the group's natural side; without a group on the side the balance rule gives it).
+
+#include "frame/tab_func.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,8 +14,6 @@ class Database;
 }
 
 namespace lumo::frame {
-
-class TFTabFunc;
 
 // A row of RECHNUNGSSTEUERUNG: the template of an invoice item and its accounts.
 struct InvoiceTemplate {
@@ -26,19 +26,16 @@ struct InvoiceTemplate {
 };
 std::optional<InvoiceTemplate> readInvoiceTemplate(ds::Database& db, const std::string& kennzeichen);
 
-// IKNr of the account KNr of a year, if there is one.
-std::optional<std::int64_t> accountOfYear(ds::Database& db, int year, std::int64_t knr);
 // True when the account carries an amount or is named by a posting: it may not be replaced.
 bool accountBooked(ds::Database& db, std::int64_t iknr);
 
-// Creates the account KNr of a year through the record factory (Konto_anlegen); nullopt when
-// the factory refused (it has shown the engine error).
-std::optional<std::int64_t> createYearAccount(TFTabFunc& tf, int year, std::int64_t knr,
-                                              std::optional<std::int64_t> group, const std::string& name,
-                                              const std::string& saldoText);
-// The existing account of the year, else a new one.
+// The account KNr of jahr in the group Kgr (nullopt: without group), through the record
+// factory; Fehler when it refused (it has shown the engine error).
+TabFuncResult createYearAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,
+                                const std::string& name, const std::string& taxKey = "0", bool automatic = false);
+// The existing account of the year, else a new one; a template without group takes the
+// group whose range starts at the number. nullopt when creating failed.
 std::optional<std::int64_t> ensureYearAccount(TFTabFunc& tf, int year, std::int64_t knr,
-                                              std::optional<std::int64_t> group, const std::string& name,
-                                              const std::string& saldoText);
+                                              std::optional<std::int64_t> group, const std::string& name);
 
 }  // namespace lumo::frame

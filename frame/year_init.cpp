@@ -1,13 +1,14 @@
 #include "frame/year_init.h"
 
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
 #include "datastore/transaction.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
-#include "frame/user_dialogs.h"
 #include "frame/year_accounts.h"
+#include "frame/user_dialogs.h"
 
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ namespace lumo::frame {
 namespace {
 
 using ds::Value;
+using bookkeeping::accountOfYear;
 
 // SQL statements carry no table in their error; the step that ran them names it.
 void showStepError(UserDialogs& dialogs, const ds::DbError& e, const std::string& stepTable)
@@ -103,7 +105,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         expense = *out;
     } else {
         const std::string name = kennzeichen == "f" ? "Beitrag Landesv." : tpl->bezeichnung;
-        auto in = ensureYearAccount(tf, year, tpl->ekontonr, tpl->ekgr, name, "Haben");
+        auto in = ensureYearAccount(tf, year, tpl->ekontonr, tpl->ekgr, name);
         if (!in) {
             result.outcome = RPOutcome::IncomeAccountFailed;
             result.number = tpl->ekontonr;
@@ -113,7 +115,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         if (kennzeichen == "j") {
             expense = income;
         } else {
-            auto out = ensureYearAccount(tf, year, tpl->akontonr, tpl->akgr, name, "Soll");
+            auto out = ensureYearAccount(tf, year, tpl->akontonr, tpl->akgr, name);
             if (!out) {
                 result.outcome = RPOutcome::ExpenseAccountFailed;
                 result.number = tpl->akontonr;
@@ -175,18 +177,25 @@ bool VortragKontoAnlegen(TFTabFunc& tf, int year, std::int64_t knr)
     ds::Database& db = tf.database();
     if (accountOfYear(db, year, knr)) return false;
 
-    std::optional<std::int64_t> group;
-    std::string name;
-    {
-        ds::Table chart(db, "KONTENRAHMEN");
-        chart.setIndexName("iAnfangskonto");
-        chart.open();
-        if (chart.locate("Anfangskonto", Value{std::int64_t{knr == 9000 ? 9000 : 9800}})) {
-            group = chart.field("Kgr").asInteger();
-            name = chart.field("Bezeichnung").asString();
-        }
+    const std::optional<bookkeeping::AccountGroup> group =
+        bookkeeping::groupByFirstAccount(db, knr == 9000 ? 9000 : 9800);
+    bool fehler = false;
+    if (group) {
+        KontoAusGruppe k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.SaldoText = "VORTR";
+        fehler = tf.Konto_aus_Gruppe_anlegen(*group, k).Fehler;
+    } else {
+        // Without its group the account still has to exist; KONTO requires a name.
+        KontoDaten k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = "Vortrag";
+        k.SaldoText = "VORTR";
+        fehler = tf.Konto_anlegen(k).Fehler;
     }
-    if (!createYearAccount(tf, year, knr, group, name.empty() ? "Vortrag" : name, "VORTR")) {
+    if (fehler) {
         tf.dialogs().error("Fehler beim Anlegen der Vortragskonten." + std::to_string(knr));
         return true;
     }

@@ -56,8 +56,10 @@ struct RPResult {
 //   "u", "v": nothing. Item (J, Postennr) exists: nothing.
 //   "e", "l": the accounts of year J with KNr = EKontoNr / AKontoNr must exist; a missing one
 //             is a failure (an item without its account would post into nowhere).
-//   others:   income account EKontoNr (group EKgr, SaldoText "Haben") and, except for "j",
-//             expense account AKontoNr (group AKgr, SaldoText "Soll"); both named
+//   others:   income account EKontoNr (group EKgr) and, except for "j", expense account
+//             AKontoNr (group AKgr), each created from its group (TFTabFunc::
+//             Konto_aus_Gruppe_anlegen), so SaldoText is the group's natural side (the
+//             receivables account of "j" is an asset: "Soll"); both named
 //             "Beitrag Landesv." for "f" and by the template's Bezeichnung otherwise; tax key
 //             "0", not automatic, not closed. An account of year J with that KNr that exists
 //             already is used instead of a new one (KONTO holds one account per number and
@@ -76,9 +78,9 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
 [[nodiscard]] bool RechnungspostenFuellen(TFTabFunc& tf, int year);
 
 // The carry-forward account KNr of year J (9800, 9801, 9000). Nothing when it exists.
-// Otherwise its group is the KONTENRAHMEN record with Anfangskonto 9800 (9000 for account
-// 9000) and the account is created: year J, that group, the group's Bezeichnung as name,
-// tax key "0", not automatic, not closed, SaldoText "VORTR". Without a group the account gets
+// Otherwise it is created from the KONTENRAHMEN group with Anfangskonto 9800 (9000 for
+// account 9000): year J, the group's Bezeichnung as name, tax key "0", not automatic, not
+// closed, SaldoText "VORTR". Without a group the account gets
 // no group and the name "Vortrag" (KONTO requires a name).
 // A failure shows "Fehler beim Anlegen der Vortragskonten." immediately followed by KNr.
 // Returns the error flag.

@@ -72,25 +72,16 @@ std::string quoted(const std::string& value)
 const std::array<ListTableInfo, kListTableCount>& listTables() { return kTables; }
 
 TFListStandardDruck::TFListStandardDruck(ds::Database& db, const QString& installationFolder, ReportOutput& output)
-    : m_procedure(installationFolder, QString::fromLatin1(kStandardProjectFile), output)
+    : m_tables(db, kTables), m_procedure(installationFolder, QString::fromLatin1(kStandardProjectFile), output)
 {
-    for (const ListTableInfo& info : kTables) {
-        auto& t = m_tables[static_cast<std::size_t>(info.id)];
-        t = std::make_unique<Table>(db, info.table);
-        t->open();
-        if (info.connection) m_procedure.connect(QString::fromLatin1(info.connection), *t);
-    }
+    m_tables.bind(m_procedure);
 }
 
 TFListStandardDruck::~TFListStandardDruck() = default;
 
-Table& TFListStandardDruck::table(ListTable t) { return *m_tables[static_cast<std::size_t>(t)]; }
+Table& TFListStandardDruck::table(ListTable t) { return m_tables[t]; }
 
-void TFListStandardDruck::ResetTables()
-{
-    for (auto& t : m_tables) t->close();
-    for (auto& t : m_tables) t->open();
-}
+void TFListStandardDruck::ResetTables() { m_tables.reopen(); }
 
 void TFListStandardDruck::GetPrinterSettingsForRave() { m_procedure.GetPrinterSettingsForRave(); }
 
@@ -124,12 +115,7 @@ int TFListStandardDruck::invoiceYear()
     return status.hasRecord() ? static_cast<int>(status.field("Jahresrechnung").asInteger()) : 0;
 }
 
-QString TFListStandardDruck::clubName()
-{
-    Table& club = table(ListTable::Verein);
-    club.first();
-    return club.hasRecord() ? QString::fromStdString(club.field("Name").asString()) : QString();
-}
+QString TFListStandardDruck::clubName() { return firstRecordText(table(ListTable::Verein), "Name"); }
 
 int TFListStandardDruck::Jahresrechnung_Filtern()
 {

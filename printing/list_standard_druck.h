@@ -25,6 +25,7 @@
 // Failures (engine errors of the tables, a missing project file or report, a faulty layout)
 // come back as a ReportResult with a German message for the caller to show.
 
+#include "printing/module_tables.h"
 #include "printing/print_procedure.h"
 
 #include <QString>
@@ -156,7 +157,7 @@ private:
     QString clubName();
 
     // Declared before the procedure: its connections read these tables.
-    std::array<std::unique_ptr<lumo::ds::Table>, kListTableCount> m_tables;
+    ModuleTables<ListTableInfo, kListTableCount> m_tables;
     PrintProcedure m_procedure;
 };
 

@@ -42,6 +42,7 @@ struct MenuContext {
     Progress& progress;          // the progress window TFMeldung
     StartSequence* start = nullptr;  // numbering(), tabFunc(), menuText(); nullptr without a connection
     std::filesystem::path installation;
+    int year = 0;                // the year a window is opened for (the closing-form check's); 0: its own choice
 };
 
 using WindowOpener = std::function<bool(MenuContext&)>;

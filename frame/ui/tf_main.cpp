@@ -277,11 +277,12 @@ MenuContext TFMain::context()
     return MenuContext{this, m_db.get(), *m_dialogs, *m_meldung, m_start.get(), m_options.installation};
 }
 
-bool TFMain::openWindow(const std::string& name)
+bool TFMain::openWindow(const std::string& name, int year)
 {
     const WindowOpener* opener = m_registry.find(name);
     if (!opener) return false;
     MenuContext c = context();
+    c.year = year;
     return (*opener)(c);
 }
 
@@ -303,8 +304,8 @@ void TFMain::runItem(const std::string& name)
             return;
         if (kClosingFormCheck.count(name)) {
             if (!m_start) return;
-            const bool ok = m_start->closingFormCheck(m_registry.bookYear(), [this] {
-                openWindow(MenuRegistry::kClosingControl);
+            const bool ok = m_start->closingFormCheck(m_registry.bookYear(), [this](int year) {
+                openWindow(MenuRegistry::kClosingControl, year);
             });
             if (!ok) return;
         }

@@ -72,7 +72,7 @@ private:
     void applyGate(const MenuGate& gate);
     void applyCaptions(const MenuCaptions& c);
     void runItem(const std::string& name);
-    bool openWindow(const std::string& name);
+    bool openWindow(const std::string& name, int year = 0);
     MenuContext context();
     bool openDatabase();
     void closeDatabase();

@@ -390,19 +390,28 @@ TEST(StartSequence, ClosingFormCheck)
 
     int opened = 0;
     // A confirmed year opens at once.
-    EXPECT_TRUE(seq->closingFormCheck(2023, [&] { ++opened; }));
+    EXPECT_TRUE(seq->closingFormCheck(2023, [&](int) { ++opened; }));
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(s.dialogs.calls().empty());
     // Not confirmed, and the user leaves the closing-control window without confirming.
-    EXPECT_FALSE(seq->closingFormCheck(0, [&] { ++opened; }));
+    EXPECT_FALSE(seq->closingFormCheck(0, [&](int year) {
+        ++opened;
+        EXPECT_EQ(year, 2024);
+    }));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(s.dialogs.informations(), std::vector<std::string>{"Bitte erst Buchhaltungsform festlegen!"});
     // Confirmed in the closing-control window: the target opens.
-    EXPECT_TRUE(seq->closingFormCheck(2024, [&] {
+    EXPECT_TRUE(seq->closingFormCheck(2024, [&](int) {
         ++opened;
         s.db->execute("UPDATE ABSCHLUSSSTEUERUNG SET Bestaetigt = 1 WHERE Jahr = 2024");
     }));
     EXPECT_EQ(opened, 2);
+    // Before the voucher window asked, the year checked is the calendar year its question
+    // pre-fills, not the closing year.
+    s.db->execute("UPDATE PROGRAMMSTATUS SET Kalenderjahr = 2025");
+    int checked = 0;
+    EXPECT_FALSE(seq->closingFormCheck(0, [&](int year) { checked = year; }));
+    EXPECT_EQ(checked, 2025);
 }
 
 TEST(StartSequence, MenuPreconditions)
