@@ -23,6 +23,8 @@ const std::vector<DemoStep>& demoSteps()
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
+        // stays last: the copy holds what all steps before made
+        {"Datensicherung", buildBackup},
     };
     return steps;
 }

@@ -95,4 +95,7 @@ void buildMasterdata(DemoClub& club);
 // preset, fixed accounts of the template and accounts of the club's own in the free ranges.
 void buildBookkeeping(DemoClub& club);
 
+// The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
+void buildBackup(DemoClub& club);
+
 }  // namespace lumo::demo
