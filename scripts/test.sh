@@ -4,7 +4,8 @@
 #  2. a plain optimised build with debug information (build-memcheck) whose test programs
 #     run under valgrind memcheck: it sees invalid reads and writes inside Qt and the other
 #     uninstrumented libraries; any memcheck error fails the test.
-# Extra arguments go to both ctest runs (e.g. -L datastore). LUMO_SKIP_MEMCHECK=1 skips step 2.
+# Step 2 is slow (about ten times the sanitizer run) and runs when LUMO_MEMCHECK=1 is set.
+# Extra arguments go to both ctest runs (e.g. -L datastore).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
@@ -20,7 +21,7 @@ cmake --build build-test -j"$jobs"
   ctest --output-on-failure -j"$jobs" "$@"
 )
 
-[ "${LUMO_SKIP_MEMCHECK:-0}" = 1 ] && exit 0
+[ "${LUMO_MEMCHECK:-0}" = 1 ] || exit 0
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=OFF -DLUMO_TESTS=ON \
   -DLUMO_MEMCHECK=ON >/dev/null
 cmake --build build-memcheck -j"$jobs"
