@@ -1,10 +1,13 @@
 // lumo: the program. Command line:
 //   --installation DIR        work on the installation in DIR instead of the documents folder
 //   --init-installation DIR   lay out a complete installation in DIR and exit
+//   --demo-club DIR [--members N] [--seed S]
+//                             lay out an installation in DIR with an invented club and exit
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
+#include "demo/demo_club.h"
 #include "frame/ui/background.h"
 #include "frame/ui/menu_registry.h"
 #include "frame/ui/single_instance.h"
@@ -42,8 +45,17 @@ int main(int argc, char** argv)
                                        QStringLiteral("DIR"));
     QCommandLineOption initOpt(QStringLiteral("init-installation"),
                                QStringLiteral("Installation anlegen und beenden"), QStringLiteral("DIR"));
+    QCommandLineOption demoOpt(QStringLiteral("demo-club"), QStringLiteral("Installation mit einem Demo-Verein anlegen und beenden"),
+                               QStringLiteral("DIR"));
+    QCommandLineOption membersOpt(QStringLiteral("members"), QStringLiteral("Zahl der Mitglieder des Demo-Vereins (150)"),
+                                  QStringLiteral("N"), QStringLiteral("150"));
+    QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Startwert des Zufalls: gleicher Wert, gleicher Verein (1)"),
+                               QStringLiteral("S"), QStringLiteral("1"));
     parser.addOption(installationOpt);
     parser.addOption(initOpt);
+    parser.addOption(demoOpt);
+    parser.addOption(membersOpt);
+    parser.addOption(seedOpt);
     parser.addHelpOption();
 
     QStringList arguments;
@@ -57,6 +69,29 @@ int main(int argc, char** argv)
             fs::path dir = parser.value(initOpt).toStdString();
             layOut(dir);
             std::printf("Installation angelegt: %s\n", fs::absolute(dir).string().c_str());
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+
+    if (parser.isSet(demoOpt)) {
+        QCoreApplication core(argc, argv);
+        bool membersOk = false, seedOk = false;
+        lumo::demo::DemoOptions options;
+        options.members = parser.value(membersOpt).toInt(&membersOk);
+        options.seed = parser.value(seedOpt).toULongLong(&seedOk);
+        if (!membersOk || !seedOk || options.members < 1) {
+            std::fprintf(stderr, "--members und --seed erwarten ganze Zahlen (Mitglieder mindestens 1).\n");
+            return 2;
+        }
+        try {
+            fs::path dir = parser.value(demoOpt).toStdString();
+            layOut(dir);
+            lumo::demo::buildDemoClub(dir, options, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            std::printf("Demo-Verein angelegt: %s\nStarten mit: lumo --installation %s\n", fs::absolute(dir).string().c_str(),
+                        fs::absolute(dir).string().c_str());
             return 0;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
