@@ -50,33 +50,6 @@ std::optional<Template> readTemplate(ds::Database& db, const std::string& kennze
     return r;
 }
 
-// The account of the year when it exists, else a new one from its group (on the group's
-// natural side). nullopt when creating failed.
-std::optional<std::int64_t> ensureAccount(TFTabFunc& tf, int year, std::int64_t knr, std::optional<std::int64_t> group,
-                                          const std::string& name)
-{
-    if (auto existing = accountOfYear(tf.database(), year, knr)) return existing;
-    const std::optional<bookkeeping::AccountGroup> g = group ? bookkeeping::groupByKgr(tf.database(), *group)
-                                                            : bookkeeping::groupByFirstAccount(tf.database(), knr);
-    TabFuncResult r;
-    if (g) {
-        KontoAusGruppe k;
-        k.KNr = knr;
-        k.Jahr = year;
-        k.Bezeichnung = name;
-        r = tf.Konto_aus_Gruppe_anlegen(*g, k);
-    } else {
-        // A template naming no group: the account without group, on the side the rule gives it.
-        KontoDaten k;
-        k.KNr = knr;
-        k.Jahr = year;
-        k.Bezeichnung = name;
-        k.SaldoText = bookkeeping::sideText(bookkeeping::naturalSide(""));
-        r = tf.Konto_anlegen(k);
-    }
-    if (r.Fehler) return std::nullopt;
-    return r.key;
-}
 
 // SQL statements carry no table in their error; the step that ran them names it.
 void showEngineError(UserDialogs& dialogs, const ds::DbError& e, const std::string& stepTable)
@@ -116,6 +89,32 @@ void writeClosingControl(ds::Database& db, int year)
 }
 
 }  // namespace
+
+std::optional<std::int64_t> KontoSicherstellen(TFTabFunc& tf, int year, std::int64_t knr,
+                                               std::optional<std::int64_t> group, const std::string& name)
+{
+    if (auto existing = accountOfYear(tf.database(), year, knr)) return existing;
+    const std::optional<bookkeeping::AccountGroup> g = group ? bookkeeping::groupByKgr(tf.database(), *group)
+                                                            : bookkeeping::groupByFirstAccount(tf.database(), knr);
+    TabFuncResult r;
+    if (g) {
+        KontoAusGruppe k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = name;
+        r = tf.Konto_aus_Gruppe_anlegen(*g, k);
+    } else {
+        // A template naming no group: the account without group, on the side the rule gives it.
+        KontoDaten k;
+        k.KNr = knr;
+        k.Jahr = year;
+        k.Bezeichnung = name;
+        k.SaldoText = bookkeeping::sideText(bookkeeping::naturalSide(""));
+        r = tf.Konto_anlegen(k);
+    }
+    if (r.Fehler) return std::nullopt;
+    return r.key;
+}
 
 RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int year)
 {
@@ -163,7 +162,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         expense = *out;
     } else {
         const std::string name = kennzeichen == "f" ? "Beitrag Landesv." : tpl->bezeichnung;
-        auto in = ensureAccount(tf, year, tpl->ekontonr, tpl->ekgr, name);
+        auto in = KontoSicherstellen(tf, year, tpl->ekontonr, tpl->ekgr, name);
         if (!in) {
             result.outcome = RPOutcome::IncomeAccountFailed;
             result.number = tpl->ekontonr;
@@ -173,7 +172,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         if (kennzeichen == "j") {
             expense = income;
         } else {
-            auto out = ensureAccount(tf, year, tpl->akontonr, tpl->akgr, name);
+            auto out = KontoSicherstellen(tf, year, tpl->akontonr, tpl->akgr, name);
             if (!out) {
                 result.outcome = RPOutcome::ExpenseAccountFailed;
                 result.number = tpl->akontonr;
