@@ -81,10 +81,10 @@ frame::FormState BulkAssignmentLogic::state() const
     bool all = true;
     for (const auto& b : kBoxes) {
         const bool on = m_ticked.count(b.key) && m_ticked.at(b.key);
-        s.setText(b.widget, on ? "TRUE" : "FALSE");
+        s.setText(b.widget, on ? "1" : "0");
         all = all && on;
     }
-    s.setText("CheckAlle", all ? "TRUE" : "FALSE");
+    s.setText("CheckAlle", all ? "1" : "0");
     s.setText("LabelAnzahl", countText());
     const bool change = !m_year.displayMode;
     s.setEnabled("ButtonZuordnen", change && !rows.empty());
