@@ -3,6 +3,7 @@
 //   --init-installation DIR   lay out a complete installation in DIR and exit
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
+#include "app/bookkeeping_windows.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
@@ -12,8 +13,13 @@
 #include "frame/ui/menu_registry.h"
 #include "frame/ui/single_instance.h"
 #include "frame/ui/tf_main.h"
+#include "frame/ui/tf_meldung.h"
 #include "frame/ui/translations.h"
+#include "frame/ui/widget_dialogs.h"
 #include "frame/protocol.h"
+#include "maintenance/restore_journal.h"
+#include "maintenance/ui/tf_dbordner.h"
+#include "maintenance/ui/tf_dbordner_copy.h"
 #include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 #include "printing/ui/report_preview.h"
 
@@ -111,6 +117,14 @@ int main(int argc, char** argv)
     lumo::frame::ui::SingleInstance instance(lumo::frame::ui::SingleInstance::keyFor(dir));
     if (!instance.claim()) return 0;
 
+    // A restore that was interrupted is finished before anything opens the data folder; when
+    // the data folder cannot be made usable the program does not start on it.
+    {
+        lumo::frame::ui::WidgetDialogs dialogs;
+        lumo::frame::ui::TFMeldung progress;
+        using Outcome = lumo::maintenance::StartRecovery::Outcome;
+        if (lumo::maintenance::recoverInterruptedRestore(dir, dialogs, progress).outcome == Outcome::Failed) return 1;
+    }
     try {
         if (!fs::exists(dir / lumo::ds::kDefaultDataFolderName / lumo::ds::kDatabaseFileName)) layOut(dir);
     } catch (const std::exception& e) {
@@ -142,6 +156,17 @@ int main(int argc, char** argv)
         w.setMemberSheetPreview(printModules.memberSheetPreview(*c.db, c.dialogs, &w));
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
+    });
+    lumo::app::registerBookkeepingWindows(registry, printModules);
+
+    registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
+        lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);
+        return w.exec() == QDialog::Accepted;
+    });
+    registry.provide("Datenordnereinspielen1", [](lumo::frame::ui::MenuContext& c) {
+        lumo::maintenance::ui::TFDBOrdner w(c.installation, c.dialogs, c.progress, c.parent);
+        w.exec();
+        return true;  // the window ends the program however it was closed
     });
 
     lumo::frame::ui::MainOptions options;

@@ -22,6 +22,7 @@ const std::vector<DemoStep>& demoSteps()
 {
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
+        {"Kontenplan", buildBookkeeping},
     };
     return steps;
 }

@@ -91,4 +91,8 @@ void buildDemoClub(const std::filesystem::path& dir, const DemoOptions& options,
 // partners and children, memberships, tenancies, colony leaders, board, functions, awards.
 void buildMasterdata(DemoClub& club);
 
+// The bookkeeping set-up: the accounting form of the year confirmed, the payment accounts
+// preset, fixed accounts of the template and accounts of the club's own in the free ranges.
+void buildBookkeeping(DemoClub& club);
+
 }  // namespace lumo::demo

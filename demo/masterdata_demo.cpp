@@ -132,11 +132,13 @@ std::vector<Garden> buildGardens(DemoClub& c)
             {"Kolonie", std::to_string(colony)},
             {"Flaeche", masterdata::areaText(area)},
             {"Wohnflaeche", masterdata::areaText(static_cast<double>(c.random.range(0, 24)))},
-            {"WGBerechnung", flatLiving ? "p" : "q"},
             {"Grundflaeche", masterdata::areaText(area)},
-            {"GBerechnung", flatCharges ? "p" : "q"},
-            {"Pachtpreis", std::to_string(1 + (colony - 1) % 4)},
         };
+        using Logic = masterdata::StammGartenPflegenLogic;
+        require(window.choose(Logic::kLivingChoice, flatLiving ? "p" : "q") &&
+                    window.choose(Logic::kChargesChoice, flatCharges ? "p" : "q") &&
+                    window.choose(Logic::kPriceChoice, std::to_string(1 + (colony - 1) % 4)),
+                "Gartenauswahl");
         if (flatLiving) fields.push_back({"Wohnpauschal", std::to_string(c.random.range(20, 60)) + ",00"});
         if (flatCharges) fields.push_back({"GrundPauschal", std::to_string(c.random.range(10, 40)) + ",50"});
         if (c.random.percent(10)) fields.push_back({"Text", c.random.pick(kGardenRemarks)});

@@ -1,10 +1,10 @@
 #include "masterdata/board_logic.h"
 
+#include "frame/field_input.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/engine_error.h"
-#include "masterdata/field_input.h"
 #include "masterdata/member_choice.h"
 #include "masterdata/number_input.h"
+#include "masterdata/record_edit.h"
 
 #include <algorithm>
 
@@ -31,11 +31,35 @@ BoardRow rowOf(ds::Database& db, ds::Table& t)
 }  // namespace
 
 StammVorstandPflegenLogic::StammVorstandPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_board(std::make_unique<ds::Table>(db, "VORSTAND")), m_edit(*m_board, dialogs)
+    : m_db(db), m_dialogs(dialogs), m_board(std::make_unique<ds::Table>(db, "VORSTAND")), m_session(db, dialogs)
 {
+    m_session.track(*m_board);
 }
 
-bool StammVorstandPflegenLogic::reportError(const ds::DbError& e) { return showEngineError(m_dialogs, e); }
+frame::FormState StammVorstandPflegenLogic::state()
+{
+    frame::FormState s;
+    auto& grid = s.lists[kGrid];
+    for (const auto& r : rows())
+        grid.push_back({r.enr ? std::to_string(r.enr) : std::string(), {r.rang, r.aufgabe, r.holderName}});
+    const int current = currentRow();
+    s.setText(kGrid, current >= 0 && current < static_cast<int>(grid.size()) ? grid[static_cast<size_t>(current)].key : "");
+    auto& members = s.lists[kChoice];
+    for (const auto& c : m_choices) members.push_back({c.key, {c.text}});
+    s.setEnabled("ButtonEinfuegen", !inserting());
+    s.setEnabled("ButtonLoeschen", inserting() || m_board->hasRecord());
+    return s;
+}
+
+void StammVorstandPflegenLogic::cancel()
+{
+    m_session.rollback();
+    try {
+        if (m_board->isOpen()) m_board->refresh();
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+    }
+}
 
 bool StammVorstandPflegenLogic::open()
 {
@@ -45,7 +69,7 @@ bool StammVorstandPflegenLogic::open()
         if (!m_board->isOpen()) m_board->open();
         m_board->first();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -66,7 +90,7 @@ std::vector<BoardRow> StammVorstandPflegenLogic::rows()
             out.push_back(t.field("ENr").asInteger() == editing ? rowOf(m_db, *m_board) : rowOf(m_db, t));
         if (inserting()) out.push_back(rowOf(m_db, *m_board));
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
     }
     return out;
 }
@@ -78,7 +102,7 @@ int StammVorstandPflegenLogic::currentRow()
     try {
         return static_cast<int>(m_board->position());
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
         return -1;
     }
 }
@@ -92,7 +116,7 @@ bool StammVorstandPflegenLogic::select(int row)
     try {
         return m_board->locate("ENr", Value{all[static_cast<size_t>(row)].enr});
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
 }
 
@@ -111,11 +135,11 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
         return false;
     }
     try {
-        if (!m_edit.begin()) return false;
+        if (!beginRecordEdit(m_session, *m_board, m_dialogs)) return false;
         if (value) m_board->field(name).setValue(*value);
-        else return writeText(*m_board, name, text, m_dialogs);
+        else return frame::writeText(*m_board, name, text, m_dialogs, "Aufgabe");
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -130,7 +154,7 @@ bool StammVorstandPflegenLogic::post()
         m_board->refresh();
         m_board->locate("ENr", Value{enr});
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -140,10 +164,10 @@ bool StammVorstandPflegenLogic::insertRecord()
     if (inserting()) return false;
     if (!post()) return false;
     try {
-        if (!m_edit.beginTransaction()) return false;
+        if (!m_session.begin()) return false;
         m_board->append();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -157,10 +181,10 @@ bool StammVorstandPflegenLogic::deleteRecord()
     }
     if (!post() || !m_board->hasRecord()) return false;
     try {
-        if (!m_edit.beginTransaction()) return false;
+        if (!m_session.begin()) return false;
         m_board->remove();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }

@@ -7,14 +7,16 @@
 //   Inserting, editing or deleting first starts the window's transaction.
 //   "Einfügen" does nothing while a new record is being inserted; otherwise it posts a
 //   pending change and inserts a new record (shown as the last row until it is posted).
-//   "Löschen" posts a pending change and deletes the selected record without a question.
+//   "Löschen" posts a pending change and deletes the selected record without a question (a
+//   new record not yet posted is simply dropped).
 //   After each post the list is read again, so that it follows the order of RangNr.
 //   "OK" posts and commits, "Abbrechen" cancels and rolls back; closing otherwise asks
 //   "Wollen Sie die Änderungen speichern?".
 
 #include "datastore/table.h"
+#include "frame/edit_session.h"
+#include "frame/form_state.h"
 #include "masterdata/member_dialogs.h"
-#include "masterdata/window_transaction.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,8 @@ struct BoardRow {
 class StammVorstandPflegenLogic {
 public:
     static constexpr const char* kCaption = "Stammdaten Vorstand";
+    static constexpr const char* kGrid = "GridVorstand";  // "Reihenfolge", "Aufgabe", "Mitglied"
+    static constexpr const char* kChoice = "ComboMitglied";  // the member choice list
 
     StammVorstandPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs);
     StammVorstandPflegenLogic(const StammVorstandPflegenLogic&) = delete;
@@ -45,29 +49,31 @@ public:
 
     bool open();
     const std::vector<ChoiceEntry>& choices() const { return m_choices; }
+    // The grid's rows (key ENr, "" for the new record), its current row, the member choice
+    // list and the buttons.
+    frame::FormState state();
 
     std::vector<BoardRow> rows();
     int currentRow();                       // -1 without a record
     bool select(int row);                   // posts a pending change first
     bool inserting() const;
     bool pending() const;
-    bool editing() const { return m_edit.editing(); }
+    bool editing() const { return m_session.active(); }
 
     // Fields of the current record: "RangNr", "Aufgabe", "MNr" (a PNr from the choice list).
     bool setField(const std::string& name, const std::string& text);
     bool post();                            // a pending change; the list is read again
     bool insertRecord();                    // "Einfügen"
     bool deleteRecord();                    // "Löschen"
-    bool ok() { return post() && m_edit.ok(); }
-    void cancel() { m_edit.cancel(); }
-    bool close() { return post() && m_edit.close(); }
+    bool ok() { return post() && m_session.commit(); }
+    void cancel();
+    bool close() { return post() && m_session.close([this] { return ok(); }); }
 
 private:
-    bool reportError(const ds::DbError& e);
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     std::unique_ptr<ds::Table> m_board;
-    RecordEdit m_edit;
+    frame::EditSession m_session;
     std::vector<ChoiceEntry> m_choices;
 };
 

@@ -2,10 +2,7 @@
 
 #include "frame/number.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/engine_error.h"
-#include "masterdata/field_input.h"
-
-#include <QString>
+#include "masterdata/record_edit.h"
 
 namespace lumo::masterdata {
 
@@ -39,25 +36,28 @@ const CatalogueWords StammAuszeichnungPflegenLogic::kWords = {
 
 CatalogueLogic::CatalogueLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::TFNumber& numbers,
                                const CatalogueWords& words)
-    : m_db(db), m_dialogs(dialogs), m_numbers(numbers), m_words(words), m_tx(db),
-      m_entries(std::make_unique<ds::Table>(db, words.table))
+    : m_db(db), m_dialogs(dialogs), m_numbers(numbers), m_words(words),
+      m_entries(std::make_unique<ds::Table>(db, words.table)), m_session(db, dialogs)
 {
+    m_session.track(*m_entries);
 }
 
-CatalogueLogic::~CatalogueLogic() { m_tx.rollback(); }
-
-bool CatalogueLogic::reportError(const ds::DbError& e) { return showEngineError(m_dialogs, e); }
+frame::FormState CatalogueLogic::state()
+{
+    frame::FormState s;
+    s.setEnabled("ButtonLoeschen", canDelete());
+    return s;
+}
 
 bool CatalogueLogic::open()
 {
     try {
         if (!m_entries->isOpen()) m_entries->open();
         m_entries->first();
-        m_tx.begin();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
-    return true;
+    return m_session.begin();
 }
 
 std::optional<std::int64_t> CatalogueLogic::newKey()
@@ -66,14 +66,8 @@ std::optional<std::int64_t> CatalogueLogic::newKey()
     if (key < 0) {
         m_dialogs.error(m_words.keyError);
         // Abbrechen's rollback, but the window stays open: it needs a transaction again.
-        m_tx.rollback();
-        m_changed = false;
-        try {
-            m_entries->refresh();
-            m_tx.begin();
-        } catch (const ds::DbError& e) {
-            reportError(e);
-        }
+        cancel();
+        m_session.begin();
         return std::nullopt;
     }
     return key;
@@ -81,29 +75,25 @@ std::optional<std::int64_t> CatalogueLogic::newKey()
 
 bool CatalogueLogic::checkName(const std::string& name)
 {
-    if (QString::fromStdString(name).trimmed().isEmpty()) {
+    if (frame::isBlank(name)) {
         m_dialogs.information(kNameMissing);
         return false;
     }
-    if (!fitsField(m_words.table, "Bezeichnung", name)) {
-        m_dialogs.error(tooLongMessage(ds::findTable(m_words.table)->field("Bezeichnung")->size));
-        return false;
-    }
-    return true;
+    return frame::acceptLength(kCatalogueName, name, m_dialogs);
 }
 
 bool CatalogueLogic::addEntry(std::int64_t key, const std::string& name)
 {
     if (!checkName(name)) return false;
     try {
-        m_tx.begin();
+        if (!m_session.begin()) return false;
         m_entries->append();
         m_entries->field("Nr").setInteger(key);
         m_entries->field("Bezeichnung").setString(name);
         m_entries->post();
     } catch (const ds::DbError& e) {
         if (m_entries->state() == ds::TableState::Insert) m_entries->cancel();
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     m_changed = true;
     return true;
@@ -126,8 +116,8 @@ bool CatalogueLogic::remove()
             m_dialogs.error(m_words.refusal);
             return false;
         }
-        if (!m_dialogs.confirmOkCancel(m_words.confirmation)) return false;
-        m_tx.begin();
+        if (!m_dialogs.confirmDestructive(m_words.confirmation, frame::UserDialogs::Buttons::OkCancel)) return false;
+        if (!m_session.begin()) return false;
         const auto affected = m_db.queryRows("SELECT DISTINCT PNr FROM " + holders + " WHERE " + field + " = ?", {nr});
         m_db.execute("DELETE FROM " + holders + " WHERE " + field + " = ?", {nr});
         // The member's "holds any" flag follows its holder rows.
@@ -137,7 +127,7 @@ bool CatalogueLogic::remove()
                          {row[0], row[0]});
         m_entries->remove();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     m_changed = true;
     return true;
@@ -145,30 +135,30 @@ bool CatalogueLogic::remove()
 
 bool CatalogueLogic::ok()
 {
-    try {
-        m_tx.commit();
-    } catch (const ds::DbError& e) {
-        return reportError(e);
-    }
+    if (!m_session.commit()) return false;
     m_changed = false;
     return true;
 }
 
 void CatalogueLogic::cancel()
 {
-    m_tx.rollback();
+    m_session.rollback();
     m_changed = false;
+    try {
+        if (m_entries->isOpen()) m_entries->refresh();
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+    }
 }
 
 bool CatalogueLogic::close()
 {
     if (!m_changed) {
+        // Nothing to ask about; the transaction must not outlive the window.
         cancel();
         return true;
     }
-    if (m_tx.askSave(m_dialogs)) return ok();
-    cancel();
-    return true;
+    return m_session.close([this] { return ok(); });
 }
 
 }  // namespace lumo::masterdata

@@ -3,8 +3,9 @@
 // FUNKTIONSTRAEGER) and awards (TFStammAuszeichnungPflegen, holders in AUSZEICHNUNGSTRAEGER).
 // Both work alike; CatalogueWords gives each its names and texts.
 //
-//   open()      starts the window's own transaction (one that another unit left open is
-//               committed first and reported) and shows the first entry.
+//   open()      begins the window's own edit session (a transaction another unit left open
+//               is a fault, reported and committed by ds::Transaction) and shows the first
+//               entry.
 //   newKey()    "Einfügen": draws the key; a failed draw shows the key error, rolls back the
 //               window's changes and starts a fresh transaction, so the window can go on.
 //   addEntry()  OK of the entry dialog: "Bitte eine Bezeichnung eingeben!" for an empty or
@@ -14,10 +15,13 @@
 //               of deleted persons do not block: they are removed with the entry. Then the
 //               confirmation; the entry is deleted in the transaction.
 //   ok()        commits; cancel() rolls back; close() (title bar) asks
-//               "Wollen Sie die Änderungen speichern?" when something was changed.
+//               "Wollen Sie die Änderungen speichern?" when something was changed, and
+//               settles the transaction either way.
 
 #include "datastore/table.h"
-#include "masterdata/window_transaction.h"
+#include "frame/edit_session.h"
+#include "frame/field_input.h"
+#include "frame/form_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,11 +49,13 @@ struct CatalogueWords {
 };
 
 inline constexpr const char* kNameMissing = "Bitte eine Bezeichnung eingeben!";
+// The one field of the entry dialog (the table is the catalogue's; its size is 50 in both).
+inline constexpr frame::FieldSpec kCatalogueName{"SONDERFUNKTION", "Bezeichnung", "EditBezeichnung", "&Bezeichnung:"};
 
 class CatalogueLogic {
 public:
     CatalogueLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::TFNumber& numbers, const CatalogueWords& words);
-    virtual ~CatalogueLogic();
+    virtual ~CatalogueLogic() = default;
     CatalogueLogic(const CatalogueLogic&) = delete;
     CatalogueLogic& operator=(const CatalogueLogic&) = delete;
 
@@ -57,6 +63,8 @@ public:
     bool open();
     ds::Table& entries() { return *m_entries; }
     bool canDelete() const { return m_entries->isOpen() && m_entries->hasRecord(); }
+    // "ButtonLoeschen" enabled only with entries.
+    frame::FormState state();
 
     std::optional<std::int64_t> newKey();  // "Einfügen", step 1
     // The entry dialog's check of its field ("Bitte eine Bezeichnung eingeben!").
@@ -70,13 +78,12 @@ public:
     bool close();
 
 private:
-    bool reportError(const ds::DbError& e);
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     frame::TFNumber& m_numbers;
     const CatalogueWords& m_words;
-    WindowTransaction m_tx;
     std::unique_ptr<ds::Table> m_entries;
+    frame::EditSession m_session;
     bool m_changed = false;
 };
 

@@ -2,8 +2,7 @@
 
 #include "datastore/field_convert.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/engine_error.h"
-#include "masterdata/field_input.h"
+#include "masterdata/record_edit.h"
 
 #include <algorithm>
 
@@ -12,21 +11,28 @@ namespace lumo::masterdata {
 namespace {
 
 const std::vector<ClubField> kFields = {
-    {"Name", "Name", "Anschrift", 80, false, "Vereinsname, erscheint in Rechnungen, Tabellenüberschriften"},
-    {"Strasse", "Strasse", "Anschrift", 40, false, nullptr},
-    {"PLZ", "PLZ", "Anschrift", 5, true, nullptr},
-    {"Ort", "Ort", "Anschrift", 40, false, nullptr},
-    {"Bankname", "Bankname", "Bankverbindung", 27, false, nullptr},
-    {"BLZ", "BLZ", "Bankverbindung", 8, true, nullptr},
-    {"Kontonr", "Kontonummer", "Bankverbindung", 10, true, nullptr},
-    {"Kurzname", "Vereinsname", "Bankverbindung", 27, false,
-     "Kundenname des Vereins für den Zahlungsverkehr mit der Bank (max. 27 Zeichen)"},
-    {"Absender", "Absender", "Rechnungsdruck", 100, false, "Absenderzeile über der Anschrift im Rechnungsdruck"},
+    {{"VEREIN", "Name", "EditName", "&Name:", frame::FieldCheck::None, nullptr, nullptr,
+      "Vereinsname, erscheint in Rechnungen, Tabellenüberschriften"},
+     "Anschrift", 80},
+    {{"VEREIN", "Strasse", "EditStrasse", "&Strasse:"}, "Anschrift", 40},
+    {{"VEREIN", "PLZ", "EditPLZ", "&PLZ:", frame::FieldCheck::None, nullptr, "00000"}, "Anschrift", 5},
+    {{"VEREIN", "Ort", "EditOrt", "&Ort:"}, "Anschrift", 40},
+    {{"VEREIN", "Bankname", "EditBankname", "&Bankname:"}, "Bankverbindung", 27},
+    {{"VEREIN", "BLZ", "EditBLZ", "B&LZ:", frame::FieldCheck::None, nullptr, "00000000"}, "Bankverbindung", 8},
+    {{"VEREIN", "Kontonr", "EditKontonr", "&Kontonummer:", frame::FieldCheck::None, nullptr, "0000000000"},
+     "Bankverbindung", 10},
+    {{"VEREIN", "Kurzname", "EditKurzname", "&Vereinsname:", frame::FieldCheck::None, nullptr, nullptr,
+      "Kundenname des Vereins für den Zahlungsverkehr mit der Bank (max. 27 Zeichen)"},
+     "Bankverbindung", 27},
+    {{"VEREIN", "Absender", "EditAbsender", "&Absender:", frame::FieldCheck::None, nullptr, nullptr,
+      "Absenderzeile über der Anschrift im Rechnungsdruck"},
+     "Rechnungsdruck", 100},
 };
 
 const ClubField* find(const std::string& name)
 {
-    auto it = std::find_if(kFields.begin(), kFields.end(), [&](const ClubField& f) { return name == f.field; });
+    auto it = std::find_if(kFields.begin(), kFields.end(),
+                           [&](const ClubField& f) { return name == f.spec.field || name == f.spec.widget; });
     return it == kFields.end() ? nullptr : &*it;
 }
 
@@ -35,8 +41,9 @@ const ClubField* find(const std::string& name)
 const std::vector<ClubField>& StammVereinPflegenLogic::fields() { return kFields; }
 
 StammVereinPflegenLogic::StammVereinPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_dialogs(dialogs), m_club(std::make_unique<ds::Table>(db, "VEREIN")), m_edit(*m_club, dialogs)
+    : m_dialogs(dialogs), m_club(std::make_unique<ds::Table>(db, "VEREIN")), m_session(db, dialogs)
 {
+    m_session.track(*m_club);
 }
 
 bool StammVereinPflegenLogic::open()
@@ -45,51 +52,58 @@ bool StammVereinPflegenLogic::open()
         if (!m_club->isOpen()) m_club->open();
         m_club->first();
     } catch (const ds::DbError& e) {
-        return showEngineError(m_dialogs, e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
 
-std::string StammVereinPflegenLogic::field(const std::string& name)
+frame::FormState StammVereinPflegenLogic::state()
 {
-    if (!m_club->isOpen() || (!m_club->hasRecord() && !m_edit.pending())) return {};
-    return m_club->field(name).asString();
+    frame::FormState s;
+    for (const auto& f : kFields) s.setText(f.spec.widget, field(f.spec.field));
+    s.setText(kHeadingFlag, flag() ? "TRUE" : "FALSE");
+    return s;
 }
 
-bool StammVereinPflegenLogic::flag()
+bool StammVereinPflegenLogic::hasRecord() const
 {
-    if (!m_club->isOpen() || (!m_club->hasRecord() && !m_edit.pending())) return false;
-    return m_club->field("Jahresrechnungskopf").asBool();
+    const bool pending = m_club->state() == ds::TableState::Edit || m_club->state() == ds::TableState::Insert;
+    return m_club->isOpen() && (m_club->hasRecord() || pending);
 }
+
+std::string StammVereinPflegenLogic::field(const std::string& name)
+{
+    return hasRecord() ? m_club->field(name).asString() : std::string();
+}
+
+bool StammVereinPflegenLogic::flag() { return hasRecord() && m_club->field("Jahresrechnungskopf").asBool(); }
 
 bool StammVereinPflegenLogic::setField(const std::string& name, const std::string& text)
 {
     const ClubField* f = find(name);
     if (!f) return false;
-    if (text == field(name)) return true;
+    if (text == field(f->spec.field)) return true;
+    const std::string caption = frame::fieldCaption(f->spec);
     if (static_cast<int>(ds::utf8Length(text)) > f->maxLength) {
-        m_dialogs.error(tooLongMessage(f->maxLength));
+        m_dialogs.error(frame::tooLongMessage(caption, f->maxLength));
         return false;
     }
-    if (f->digitsOnly && !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        m_dialogs.error(std::string("Im Feld \"") + f->label + "\" sind nur Ziffern möglich.");
+    if (f->spec.mask && !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        m_dialogs.error("Im Feld „" + caption + "“ sind nur Ziffern möglich.");
         return false;
     }
-    try {
-        return m_edit.begin(true) && writeText(*m_club, name, text, m_dialogs);
-    } catch (const ds::DbError& e) {
-        return showEngineError(m_dialogs, e);
-    }
+    return beginRecordEdit(m_session, *m_club, m_dialogs, true) &&
+           frame::writeText(*m_club, f->spec.field, text, m_dialogs, caption);
 }
 
 bool StammVereinPflegenLogic::setFlag(bool on)
 {
     if (on == flag()) return true;
+    if (!beginRecordEdit(m_session, *m_club, m_dialogs, true)) return false;
     try {
-        if (!m_edit.begin(true)) return false;
         m_club->field("Jahresrechnungskopf").setBool(on);
     } catch (const ds::DbError& e) {
-        return showEngineError(m_dialogs, e);
+        return refused(m_dialogs, e);
     }
     return true;
 }

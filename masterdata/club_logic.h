@@ -3,17 +3,18 @@
 // ("Stammdaten Verein"): the one club record VEREIN with its address, bank connection and
 // invoice print settings.
 //
-// The first change starts the window's transaction; "OK" posts and commits, "Abbrechen"
+// The first change begins the window's edit session; "OK" posts and commits, "Abbrechen"
 // cancels and rolls back; closing otherwise asks "Wollen Sie die Änderungen speichern?"
 // (Nein discards every change since the window opened). A data folder without a club record
 // gets one with the first change.
 //
-// Checks as the text is typed: lengths of the fields (the bank name at most 27 characters,
-// as the bank's forms take it), postcode up to 5 digits, bank code up to 8 digits, account
-// number up to 10 digits.
+// Checks as the text is typed: lengths (the bank name at most 27 characters, as the bank's
+// forms take it), postcode up to 5 digits, bank code up to 8, account number up to 10.
 
 #include "datastore/table.h"
-#include "masterdata/window_transaction.h"
+#include "frame/edit_session.h"
+#include "frame/field_input.h"
+#include "frame/form_state.h"
 
 #include <memory>
 #include <string>
@@ -26,18 +27,16 @@ class UserDialogs;
 namespace lumo::masterdata {
 
 struct ClubField {
-    const char* field;   // VEREIN field
-    const char* label;   // label in the window
-    const char* group;   // "Anschrift", "Bankverbindung", "Rechnungsdruck"
-    int maxLength;       // characters the window takes
-    bool digitsOnly;
-    const char* hint;    // tooltip, or nullptr
+    frame::FieldSpec spec;
+    const char* group;  // "Anschrift", "Bankverbindung", "Rechnungsdruck"
+    int maxLength;      // characters the window takes
 };
 
 class StammVereinPflegenLogic {
 public:
     static constexpr const char* kCaption = "Stammdaten Verein";
-    // The text fields in the window's order; "Jahresrechnungskopf" is the check box.
+    static constexpr const char* kHeadingFlag = "CheckJahresrechnungskopf";  // "Vereinsname als Seitenkopf"
+    // The text fields in the window's order.
     static const std::vector<ClubField>& fields();
 
     StammVereinPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs);
@@ -45,20 +44,23 @@ public:
     StammVereinPflegenLogic& operator=(const StammVereinPflegenLogic&) = delete;
 
     bool open();
+    frame::FormState state();
     std::string field(const std::string& name);
     bool flag();  // Jahresrechnungskopf
+    // By table field or widget name.
     bool setField(const std::string& name, const std::string& text);
     bool setFlag(bool on);
-    bool editing() const { return m_edit.editing(); }
+    bool editing() const { return m_session.active(); }
 
-    bool ok() { return m_edit.ok(); }
-    void cancel() { m_edit.cancel(); }
-    bool close() { return m_edit.close(); }  // true: the window may close
+    bool ok() { return m_session.commit(); }
+    void cancel() { m_session.rollback(); }
+    bool close() { return m_session.close({}); }  // true: the window may close
 
 private:
+    bool hasRecord() const;  // a record to show (stored or pending)
     frame::UserDialogs& m_dialogs;
     std::unique_ptr<ds::Table> m_club;
-    RecordEdit m_edit;
+    frame::EditSession m_session;
 };
 
 }  // namespace lumo::masterdata

@@ -1,11 +1,11 @@
 #include "masterdata/colony_logic.h"
 
 #include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/engine_error.h"
-#include "masterdata/field_input.h"
 #include "masterdata/member_choice.h"
 #include "masterdata/number_input.h"
+#include "masterdata/record_edit.h"
 
 #include <cstdio>
 
@@ -20,6 +20,19 @@ std::string dateText(const frame::DateParts& d)
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
     return buf;
+}
+
+// The figures of a colony, as the colony window and its edit window show them.
+void figures(frame::FormState& s, const ColonyView& v)
+{
+    s.setText("LabelKolonieNr", v.number ? std::to_string(v.number) : std::string());
+    s.setText("LabelObmann", v.leader);
+    s.setText("LabelText", v.text);
+    s.setText("LabelQMSoll", v.target);
+    s.setText("LabelQMSumme", v.actual);
+    s.setText("LabelDifferenz", v.difference);
+    s.setText("LabelGaerten", v.gardens);
+    s.setText("LabelBerDatum", v.date);
 }
 
 std::string areaField(ds::Table& t, const char* name)
@@ -62,13 +75,8 @@ ColonyView colonyView(ds::Database& db, ds::Table& colonies)
 // ------------------------------------------------------------------ colony window
 
 StammKolonieLogic::StammKolonieLogic(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_today(today()), m_colonies(std::make_unique<ds::Table>(db, "KOLONIE"))
+    : m_db(db), m_dialogs(dialogs), m_today(frame::today()), m_colonies(std::make_unique<ds::Table>(db, "KOLONIE"))
 {
-}
-
-bool StammKolonieLogic::reportError(const ds::DbError& e)
-{
-    return showEngineError(m_dialogs, e);
 }
 
 bool StammKolonieLogic::open()
@@ -82,7 +90,7 @@ bool StammKolonieLogic::open()
         if (!m_colonies->isOpen()) m_colonies->open();
         m_colonies->first();
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -92,7 +100,7 @@ ColonyView StammKolonieLogic::current()
     try {
         return colonyView(m_db, *m_colonies);
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
         return {};
     }
 }
@@ -106,7 +114,7 @@ int StammKolonieLogic::recompute()
         for (const auto& row : m_db.queryRows("SELECT KolonieNr FROM KOLONIE ORDER BY KolonieNr"))
             numbers.push_back(std::holds_alternative<std::int64_t>(row[0]) ? std::get<std::int64_t>(row[0]) : 0);
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
         return 1;
     }
     ds::Table colony(m_db, "KOLONIE");
@@ -142,7 +150,7 @@ void StammKolonieLogic::reload()
         m_colonies->refresh();
         if (!m_colonies->locate("KolonieNr", Value{number})) m_colonies->first();
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
     }
 }
 
@@ -152,9 +160,19 @@ std::unique_ptr<ColonyEdit> StammKolonieLogic::edit()
     try {
         return std::make_unique<ColonyEdit>(m_db, m_dialogs, m_colonies->field("KolonieNr").asInteger(), m_today);
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
         return nullptr;
     }
+}
+
+frame::FormState StammKolonieLogic::state()
+{
+    frame::FormState s;
+    const ColonyView v = current();
+    figures(s, v);
+    const bool colony = hasColony();
+    for (const char* b : {"ButtonGaerten", "ButtonBearbeiten", "ButtonNeuBerechnen"}) s.setEnabled(b, colony);
+    return s;
 }
 
 ListRequest StammKolonieLogic::gardenList()
@@ -166,18 +184,27 @@ ListRequest StammKolonieLogic::gardenList()
 
 // ------------------------------------------------------------------ "Kolonie bearbeiten"
 
+const frame::FieldSpec ColonyEdit::kName{"KOLONIE", "Text", "EditText", "&Bezeichnung:"};
+const frame::FieldSpec ColonyEdit::kTarget{"KOLONIE", "QMSoll", "EditQMSoll", "&Sollfläche (m²):"};
+
+frame::FormState ColonyEdit::state()
+{
+    frame::FormState s;
+    const ColonyView v = view();
+    figures(s, v);
+    s.setText(kName.widget, v.text);
+    s.setText(kTarget.widget, v.target);
+    return s;
+}
+
 ColonyEdit::ColonyEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t colony, const frame::DateParts& today)
     : m_db(db), m_dialogs(dialogs), m_today(today), m_colony(std::make_unique<ds::Table>(db, "KOLONIE")),
-      m_edit(*m_colony, dialogs)
+      m_session(db, dialogs)
 {
+    m_session.track(*m_colony);
     m_colony->setFilter("KolonieNr = " + std::to_string(colony));
     m_colony->setFiltered(true);
     m_colony->open();
-}
-
-bool ColonyEdit::reportError(const ds::DbError& e)
-{
-    return showEngineError(m_dialogs, e);
 }
 
 ColonyView ColonyEdit::view()
@@ -185,7 +212,7 @@ ColonyView ColonyEdit::view()
     try {
         return colonyView(m_db, *m_colony);
     } catch (const ds::DbError& e) {
-        reportError(e);
+        refused(m_dialogs, e);
         return {};
     }
 }
@@ -193,14 +220,12 @@ ColonyView ColonyEdit::view()
 bool ColonyEdit::setText(const std::string& text)
 {
     if (text == m_colony->field("Text").asString()) return true;
-    if (!fitsField("KOLONIE", "Text", text)) {
-        m_dialogs.error(tooLongMessage(ds::findTable("KOLONIE")->field("Text")->size));
-        return false;
-    }
+    if (!frame::acceptLength(kName, text, m_dialogs)) return false;
     try {
-        return m_edit.begin() && writeText(*m_colony, "Text", text, m_dialogs);
+        return beginRecordEdit(m_session, *m_colony, m_dialogs) &&
+               frame::writeText(*m_colony, "Text", text, m_dialogs, frame::fieldCaption(kName));
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
 }
 
@@ -209,10 +234,10 @@ bool ColonyEdit::setTarget(const std::string& text)
     const auto value = parseArea(text, m_dialogs);
     if (!value) return false;
     try {
-        if (!m_edit.begin()) return false;
+        if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         m_colony->field("QMSoll").setValue(*value);
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }
@@ -220,10 +245,10 @@ bool ColonyEdit::setTarget(const std::string& text)
 bool ColonyEdit::recompute()
 {
     try {
-        if (!m_edit.begin()) return false;
+        if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         computeColony(m_db, *m_colony, m_today);
     } catch (const ds::DbError& e) {
-        return reportError(e);
+        return refused(m_dialogs, e);
     }
     return true;
 }

@@ -14,8 +14,10 @@
 
 #include "datastore/table.h"
 #include "frame/date_text.h"
+#include "frame/edit_session.h"
+#include "frame/field_input.h"
+#include "frame/form_state.h"
 #include "masterdata/list_request.h"
-#include "masterdata/window_transaction.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,25 +50,30 @@ class StammKolonieLogic;
 class ColonyEdit {
 public:
     static constexpr const char* kCaption = "Kolonie bearbeiten";
+    static const frame::FieldSpec kName;    // KOLONIE.Text
+    static const frame::FieldSpec kTarget;  // KOLONIE.QMSoll
 
     ColonyEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t colony, const frame::DateParts& today);
     ColonyEdit(const ColonyEdit&) = delete;
     ColonyEdit& operator=(const ColonyEdit&) = delete;
 
     ColonyView view();
+    // Fields, the computed figures ("LabelQMSumme", "LabelDifferenz", "LabelGaerten",
+    // "LabelBerDatum") and "LabelKolonieNr".
+    frame::FormState state();
     bool setText(const std::string& text);
     bool setTarget(const std::string& text);
     bool recompute();  // "Neu Berechnen": step 2 for this colony, not committed
-    bool ok() { return m_edit.ok(); }
-    void cancel() { m_edit.cancel(); }
+    bool ok() { return m_session.commit(); }
+    void cancel() { m_session.rollback(); }
+    bool close() { return m_session.close({}); }
 
 private:
-    bool reportError(const ds::DbError& e);
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     frame::DateParts m_today;
     std::unique_ptr<ds::Table> m_colony;
-    RecordEdit m_edit;
+    frame::EditSession m_session;
 };
 
 class StammKolonieLogic {
@@ -81,6 +88,8 @@ public:
     ds::Table& colonies() { return *m_colonies; }
     bool hasColony() const { return m_colonies->isOpen() && m_colonies->hasRecord(); }
     ColonyView current();
+    // The figures of the current colony beside the grid and the buttons.
+    frame::FormState state();
 
     // "Neu Berechnen" over every colony; returns the number of colonies that failed.
     int recompute();
@@ -93,7 +102,6 @@ public:
     static ListRequest overview() { return {"Übersicht Kolonien", ""}; }
 
 private:
-    bool reportError(const ds::DbError& e);
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     frame::DateParts m_today;

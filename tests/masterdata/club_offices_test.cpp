@@ -54,12 +54,15 @@ TEST_F(OfficesTest, ClubRecordChangesAreOneTransaction)
         ASSERT_TRUE(club.setField("Name", "KGV Neu"));
         ASSERT_TRUE(club.setFlag(true));
         EXPECT_TRUE(club.editing());
-        dialogs.confirm(false, "Wollen Sie die Änderungen speichern?");
+        dialogs.answer(frame::UserDialogs::Answer::Cancel, "Wollen Sie die Änderungen speichern?");
+        EXPECT_FALSE(club.close());  // Abbrechen: the window stays, the input too
+        EXPECT_EQ(club.field("Name"), "KGV Neu");
+        dialogs.answer(frame::UserDialogs::Answer::No, "Wollen Sie die Änderungen speichern?");
         EXPECT_TRUE(club.close());
     }
     EXPECT_EQ(text("SELECT Name || '|' || Kurzname FROM VEREIN"), before);
-    EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{"Im Feld \"BLZ\" sind nur Ziffern möglich.",
-                                                          "Die Eingabe ist zu lang: höchstens 27 Zeichen sind möglich."}));
+    EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{"Im Feld „BLZ“ sind nur Ziffern möglich.",
+                                                          "Die Eingabe für „Vereinsname“ ist zu lang: höchstens 27 Zeichen sind möglich."}));
     {
         StammVereinPflegenLogic club(db, dialogs);
         ASSERT_TRUE(club.open());
@@ -87,6 +90,7 @@ TEST_F(OfficesTest, ColonyLeadersAreChosenFromMembersAndRemovedAtOnce)
         StammObmannPflegenLogic leaders(db, dialogs);
         ASSERT_TRUE(leaders.open());
         EXPECT_FALSE(leaders.canChange());  // no colony
+        EXPECT_FALSE(leaders.state().enabled("ButtonAendern"));
         EXPECT_EQ(leaders.change(), nullptr);
     }
     db.execute("INSERT INTO KOLONIE (KolonieNr, Text, MNr) VALUES (1, 'Nord', 0), (2, 'Süd', 0)");
@@ -96,16 +100,19 @@ TEST_F(OfficesTest, ColonyLeadersAreChosenFromMembersAndRemovedAtOnce)
     {
         auto change = leaders.change();
         ASSERT_NE(change, nullptr);
-        EXPECT_EQ(change->colonyText(), "Kolonie Nr. 1");
+        EXPECT_EQ(change->state().text("LabelKolonieNr"), "Kolonie Nr. 1");
         EXPECT_EQ(change->choices().size(), 3u);
         EXPECT_FALSE(change->setLeader(4));  // the deleted person is no choice
         ASSERT_TRUE(change->setLeader(zoll));
-        dialogs.confirm(true, "Wollen Sie die Änderungen speichern?");
+        dialogs.answer(frame::UserDialogs::Answer::Yes, "Wollen Sie die Änderungen speichern?");
         EXPECT_TRUE(change->close());
     }
     EXPECT_EQ(count("SELECT MNr FROM KOLONIE WHERE KolonieNr = 1"), zoll);
     leaders.reload();
-    EXPECT_EQ(leaders.leaderName(leaders.colonies().field("MNr").asInteger()), "Zoll, Bruno");
+    const auto grid = leaders.state().lists.at(masterdata::StammObmannPflegenLogic::kGrid);
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_EQ(grid[0].cells, (std::vector<std::string>{"1", "Zoll, Bruno", "Nord"}));
+    EXPECT_EQ(grid[1].cells, (std::vector<std::string>{"2", "", "Süd"}));
     {
         auto change = leaders.change();
         ASSERT_TRUE(change->setLeader(adler));
@@ -214,7 +221,7 @@ TEST_P(CatalogueTest, NewEntriesAndTheEntryDialog)
     // Closing by the title bar asks, like every editing window.
     ASSERT_TRUE(cat->open());
     ASSERT_TRUE(cat->addEntry(*cat->newKey(), "Noch eine"));
-    dialogs.confirm(false, "Wollen Sie die Änderungen speichern?");
+    dialogs.answer(frame::UserDialogs::Answer::No, "Wollen Sie die Änderungen speichern?");
     EXPECT_TRUE(cat->close());
     EXPECT_EQ(count(std::string("SELECT count(*) FROM ") + words.table), entries + 1);
     EXPECT_FALSE(db.inTransaction());

@@ -110,7 +110,7 @@ TEST_F(ColonyTest, EditWindowComputesWithoutCommittingAndRefusesOverlongNames)
     EXPECT_FALSE(edit->setTarget("-5"));
     EXPECT_FALSE(edit->setText(std::string(51, 'x')));
     EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{"Eine Fläche kann nicht negativ sein.",
-                                                          "Die Eingabe ist zu lang: höchstens 50 Zeichen sind möglich."}));
+                                                          "Die Eingabe für „Bezeichnung“ ist zu lang: höchstens 50 Zeichen sind möglich."}));
     ASSERT_TRUE(edit->setText("Sonnenwinkel"));
     ASSERT_TRUE(edit->recompute());
     EXPECT_EQ(edit->view().difference, "50");

@@ -82,7 +82,6 @@ TEST_F(GardenTest, BadFieldInputIsRefusedWithAMessage)
         {"Wohnflaeche", "1,2,3", "'1,2,3' ist keine gültige Zahl."},
         {"Kolonie", "x", "Die Kolonienummer muss eine ganze Zahl von 0 bis 32767 sein."},
         {"Kolonie", "40000", "Die Kolonienummer muss eine ganze Zahl von 0 bis 32767 sein."},
-        {"Pachtpreis", "5", "Der Pachtpreis muss eine ganze Zahl von 1 bis 4 sein."},
         {"Wohnpauschal", "zwölf", "'zwölf' ist kein gültiger Betrag."},
     };
     addGarden("000000012", "12");
@@ -105,7 +104,9 @@ TEST_F(GardenTest, SavingNeedsAreasAndColony)
     EXPECT_FALSE(g.ok());
     ASSERT_TRUE(g.setField("Flaeche", "250"));
     EXPECT_FALSE(g.ok());
-    ASSERT_TRUE(g.setField("WGBerechnung", "p"));
+    EXPECT_FALSE(g.state().enabled("EditWohnpauschal"));  // only with a flat fee
+    ASSERT_TRUE(g.choose(StammGartenPflegenLogic::kLivingChoice, "p"));
+    EXPECT_TRUE(g.state().enabled("EditWohnpauschal"));
     ASSERT_TRUE(g.setField("Wohnpauschal", "25,50"));
     EXPECT_FALSE(g.ok());  // a flat living fee still needs its living area
     ASSERT_TRUE(g.setField("Wohnflaeche", "0"));
@@ -204,7 +205,7 @@ TEST_F(GardenTest, LookupsWaitForAnEditToEndAndFindTheGarden)
     EXPECT_EQ(found->colony, 2);
     ASSERT_TRUE(g.gotoGarden(*tenants->chosenKey()));
     EXPECT_EQ(g.field("GBez"), "9");
-    EXPECT_EQ(g.side().tenantName, "Adler");
+    EXPECT_EQ(g.state().text("LabelPaechter"), "Adler, Vorname");
 
     auto colonies = g.colonyLookup();
     ASSERT_NE(colonies, nullptr);
@@ -224,10 +225,33 @@ TEST_F(GardenTest, DisplayModeRefusesEveryChange)
     EXPECT_TRUE(g.displayMode());
     EXPECT_FALSE(g.createGarden("2"));
     EXPECT_FALSE(g.setField("Flaeche", "2"));
-    EXPECT_FALSE(g.canDelete());
+    EXPECT_FALSE(g.state().enabled("ButtonLoeschen"));
+    EXPECT_TRUE(g.state().isReadOnly("EditFlaeche"));
+    EXPECT_TRUE(g.state().visible("LabelAnzeigemodus"));
     for (const auto& text : dialogs.informations()) EXPECT_EQ(text, "Anzeigemodus: Jahresrechnungen erstellt, aber noch nicht abgeschlossen. ");
     EXPECT_EQ(dialogs.informations().size(), 3u);
     EXPECT_EQ(g.currency(), "€");
+}
+
+TEST_F(GardenTest, ButtonsFollowTheMode)
+{
+    addGarden("000000001", "1");
+    auto& g = gardens();
+    auto s = g.state();
+    for (const char* b : {"ButtonAnlegen", "ButtonLoeschen", "ButtonPaechter", "ButtonKolonie", "ButtonUebersicht", "GridGarten"})
+        EXPECT_TRUE(s.enabled(b)) << b;
+    EXPECT_FALSE(s.enabled("ButtonOK"));
+    EXPECT_EQ(s.text("LabelPaechter"), "– frei –");
+    EXPECT_EQ(s.text("LabelWaehrungWohn"), "€");
+    ASSERT_TRUE(g.setField("EditFlaeche", "12,5"));
+    s = g.state();
+    for (const char* b : {"ButtonAnlegen", "ButtonLoeschen", "ButtonPaechter", "GridGarten"}) EXPECT_FALSE(s.enabled(b)) << b;
+    EXPECT_TRUE(s.enabled("ButtonOK"));
+    EXPECT_EQ(s.text("EditFlaeche"), "12,5");
+    EXPECT_FALSE(g.choose(StammGartenPflegenLogic::kPriceChoice, "5"));  // classes 1 to 4
+    ASSERT_TRUE(g.choose(StammGartenPflegenLogic::kPriceChoice, "4"));
+    EXPECT_EQ(g.state().text(StammGartenPflegenLogic::kPriceChoice), "4");
+    g.cancel();
 }
 
 TEST_F(GardenTest, OverviewOfAllOrFreeGardens)
