@@ -124,7 +124,7 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
 {
     std::optional<Value> value;
     if (name == "RangNr") {
-        value = parseWholeNumber(text, 0, 32767, "Die Reihenfolge", m_dialogs);
+        value = wholeNumber(0, 32767, "Die Reihenfolge")(text, &m_dialogs);
         if (!value) return false;
     } else if (name == "MNr") {
         if (!text.empty() &&
