@@ -210,6 +210,7 @@ frame::FormState DefinitionLogic::state() const
         s.setVisible("GridStaffel", has && shown->rule == kRuleGraduated);
         s.setEnabled("ButtonBeitragssatz", !readOnly() && !editing() && has && shown->rule != kRuleIndividual);
     } else {
+        s.setText(std::string("LabelWaehrung") + m_t.amount.field, frame::currencyForYear(m_year.year));
         s.setText(m_t.amount.widget, m_draft && !m_amountText.empty() ? m_amountText
                                      : has                          ? amountText(shown->amount)
                                                                     : "");

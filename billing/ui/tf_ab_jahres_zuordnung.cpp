@@ -278,6 +278,7 @@ TFAbJahresVersicherungBeitragInd::TFAbJahresVersicherungBeitragInd(frame::UserDi
         if (m_amount) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(340);
 }
 
 // ------------------------------------------------------------------------------ bulk window

@@ -195,6 +195,7 @@ TFAbStammRechnungstexte::TFAbStammRechnungstexte(ds::Database& db, frame::UserDi
         m_logic.select(key);
         redraw();
     };
+    resize(780, 480);
 }
 
 bool TFAbStammRechnungstexte::prepare()

@@ -58,6 +58,7 @@ public:
     bool prepare();
     // "Bezeichnungen": the names dialog, modal.
     void editNames();
+    AbStammBeitraegeLogic& logic() { return m_logic; }
 
 private:
     bool logicOk() override { return m_logic.ok(); }
