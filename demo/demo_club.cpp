@@ -23,6 +23,7 @@ const std::vector<DemoStep>& demoSteps()
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
+        {"Abrechnungsdaten", buildBilling},
     };
     return steps;
 }

@@ -95,4 +95,8 @@ void buildMasterdata(DemoClub& club);
 // preset, fixed accounts of the template and accounts of the club's own in the free ranges.
 void buildBookkeeping(DemoClub& club);
 
+// The billing step: prices, fees, invoice texts, two insurances (uniform and graduated) and a
+// levy with their assignments, through the billing logic.
+void buildBilling(DemoClub& club);
+
 }  // namespace lumo::demo

@@ -195,6 +195,8 @@ TEST_F(Definitions, LevyChecksAndMoves)
                                                          "Es muss ein Betrag > 0 eingegeben werden!",
                                                          "„Betrag“: 'abc' ist kein gültiger Betrag."}));
     EXPECT_EQ(count("SELECT count(*) FROM UMLAGE"), 0) << "nothing stored";
+    EXPECT_FALSE(logic.setField(logic.traits().shortName, "Wegebau 2")) << "a short name has at most 8 characters";
+    EXPECT_EQ(dialogs.errors().back(), "Die Eingabe für „Kurzbezeichnung“ ist zu lang: höchstens 8 Zeichen sind möglich.");
     EXPECT_FALSE(logic.select(12345)) << "another row only after OK or Abbrechen";
     ASSERT_TRUE(logic.setField(logic.traits().amount, "25,50"));
     ASSERT_TRUE(logic.ok());
