@@ -57,7 +57,7 @@ public:
 
     // The member sheet preview of the persons marked with RNr > 0 (Stammblatt_Vorschau).
     bool memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
-    // The same as the callback of MemberMaintenance::memberSheet, which marks the current
+    // The same as the callback of StammMitgliedPflegenLogic::memberSheet, which marks the current
     // person before and unmarks it after the call. `db`, `dialogs` and `parent` must outlive
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
