@@ -24,6 +24,8 @@ const std::vector<DemoStep>& demoSteps()
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
         {"Abrechnungsdaten", buildBilling},
+        // stays last: the copy holds what all steps before made
+        {"Datensicherung", buildBackup},
     };
     return steps;
 }

@@ -99,4 +99,7 @@ void buildBookkeeping(DemoClub& club);
 // levy with their assignments, through the billing logic.
 void buildBilling(DemoClub& club);
 
+// The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
+void buildBackup(DemoClub& club);
+
 }  // namespace lumo::demo

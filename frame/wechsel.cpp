@@ -1,5 +1,6 @@
 #include "frame/wechsel.h"
 
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
 #include "datastore/schema.h"
@@ -84,15 +85,6 @@ std::optional<Template> readTemplate(ds::Database& db, const char* kennzeichen)
     return Template{t.field("Postennr").asInteger(), t.field("EKontoNr").asInteger(), t.field("AKontoNr").asInteger()};
 }
 
-std::optional<std::int64_t> groupByFirstAccount(ds::Database& db, std::int64_t anfangskonto)
-{
-    ds::Table t(db, "KONTENRAHMEN");
-    t.setIndexName("iAnfangskonto");
-    t.open();
-    if (!t.locate("Anfangskonto", num(anfangskonto))) return std::nullopt;
-    return t.field("Kgr").asInteger();
-}
-
 struct Account {
     std::int64_t iknr = 0;
     bool booked = false;
@@ -121,6 +113,24 @@ void renameAccount(ds::Database& db, std::int64_t iknr, std::optional<std::int64
     if (group) t.field("Kontengruppe").setInteger(*group);
     t.field("Bezeichnung").setString(name);
     t.post();
+}
+
+// An account of jahr from its group (on the group's natural side); without a group the
+// account stands alone, on the side the balance rule gives an account without status.
+TabFuncResult createAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,
+                            const std::string& name, const std::string& taxKey = "0", bool automatic = false)
+{
+    KontoAusGruppe d;
+    d.KNr = knr;
+    d.Jahr = jahr;
+    d.Bezeichnung = name;
+    d.Steuerschluessel = taxKey;
+    d.Automatisch = automatic;
+    if (const auto g = group ? bookkeeping::groupByKgr(tf.database(), *group) : std::nullopt)
+        return tf.Konto_aus_Gruppe_anlegen(*g, d);
+    const KontoDaten alone{knr, jahr, std::nullopt, name, taxKey, automatic, false,
+                           bookkeeping::sideText(bookkeeping::naturalSide("")), ""};
+    return tf.Konto_anlegen(alone);
 }
 
 // RECHNUNGSPOSTEN.Bezeichnung is shorter than a levy's name; the item carries the name cut to
@@ -206,9 +216,10 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
 
     // The slot's account pair. A stale account is replaced; one that already carries postings is
     // kept and renamed, since deleting it would leave its postings without an account.
-    auto slotAccount = [&](std::int64_t first, const char* saldoText) -> std::optional<std::int64_t> {
+    auto slotAccount = [&](std::int64_t first) -> std::optional<std::int64_t> {
         const std::int64_t knr = first + k - 1;
-        const std::optional<std::int64_t> group = groupByFirstAccount(db, first);
+        const auto chartGroup = bookkeeping::groupByFirstAccount(db, first);
+        const std::optional<std::int64_t> group = chartGroup ? std::optional(chartGroup->kgr) : std::nullopt;
         if (auto existing = accountOfYear(db, jahr, knr)) {
             if (existing->booked) {
                 renameAccount(db, existing->iknr, group, def.bezeichnung);
@@ -216,23 +227,13 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
             }
             db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(existing->iknr)});
         }
-        KontoDaten d;
-        d.KNr = knr;
-        d.Jahr = jahr;
-        d.Kontengruppe = group;
-        d.Bezeichnung = def.bezeichnung;
-        d.Steuerschluessel = "0";
-        d.Automatisch = false;
-        d.Abgeschlossen = false;
-        d.SaldoText = saldoText;
-        const TabFuncResult r = tf.Konto_anlegen(d);
+        const TabFuncResult r = createAccount(tf, group, knr, jahr, def.bezeichnung);
         if (r.Fehler) return std::nullopt;
         return r.key;
     };
-    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr, "Haben");
+    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr);
     if (!income) return false;
-    const std::optional<std::int64_t> expense =
-        tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr, "Soll");
+    const std::optional<std::int64_t> expense = tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr);
     if (!expense) return false;
 
     RechnungspostenDaten item;
@@ -449,7 +450,7 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
 bool TFWechsel::Konten_uebernehmen(int jahr)
 {
     struct Group {
-        std::string usage, status;
+        std::string usage;
     };
     struct Source {
         std::int64_t knr = 0;
@@ -468,8 +469,7 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         ds::Table chart(m_db, "KONTENRAHMEN");
         chart.open();
         for (chart.first(); !chart.eof(); chart.next())
-            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString(),
-                                                      chart.field("Kontenstatus").asString()};
+            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString()};
 
         std::optional<std::int64_t> vortragGruppe;
         std::string vortragName = "Vortrag";  // KONTO requires a name even without a group
@@ -481,14 +481,8 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
 
         for (std::int64_t knr : kVortragKonten) {
             if (accountOfYear(m_db, jahr, knr)) continue;
-            KontoDaten k;
-            k.KNr = knr;
-            k.Jahr = jahr;
-            k.Kontengruppe = vortragGruppe;
-            k.Bezeichnung = vortragName;
-            k.Steuerschluessel = "0";
-            k.SaldoText = "Soll";
-            if (m_tf.Konto_anlegen(k).Fehler) {
+            // The group 9800 is an asset: its accounts start on "Soll", as the year change creates them.
+            if (createAccount(m_tf, vortragGruppe, knr, jahr, vortragName).Fehler) {
                 rollback();
                 scheitern("Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.", false);
                 return true;
@@ -526,19 +520,9 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         auto g = s.group ? groups.find(*s.group) : groups.end();
         const bool billing = g != groups.end() && g->second.usage == "j";
         if (!present.count(s.knr) && !billing) {
-            KontoDaten k;
-            k.KNr = s.knr;
-            k.Jahr = jahr;
-            k.Kontengruppe = s.group;
-            k.Bezeichnung = s.bezeichnung;
-            k.Steuerschluessel = s.steuerschluessel;
-            k.Automatisch = s.automatisch;
-            k.Abgeschlossen = false;
-            const bool debitSide = g != groups.end() && (g->second.status == "va" || g->second.status == "ea");
-            k.SaldoText = debitSide ? "Soll" : "Haben";
             try {
                 m_db.startTransaction();
-                if (m_tf.Konto_anlegen(k).Fehler) {
+                if (createAccount(m_tf, s.group, s.knr, jahr, s.bezeichnung, s.steuerschluessel, s.automatisch).Fehler) {
                     rollback();
                     scheitern("Konto " + text(s.knr) + " nicht übernommen.", false);
                     return true;
