@@ -62,6 +62,12 @@ public:
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
 
+    // A garden or colony list of the master-data windows: ListHeading and GardenFilter as the
+    // window asks, then Garten_Vorschau (gardens) or Kolonie_Vorschau (colonies).
+    enum class MasterList { Gardens, Colonies };
+    bool masterList(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, MasterList list,
+                    const QString& heading, const QString& gardenFilter);
+
     // The same for the bookkeeping print module (TFBuchDruck), whose job variables
     // BookHeading and BookReportYear last as long as the program.
     using BookUse = std::function<print::ReportResult(bookkeeping::TFBuchDruck&)>;
