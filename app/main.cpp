@@ -3,6 +3,7 @@
 //   --init-installation DIR   lay out a complete installation in DIR and exit
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
+#include "app/billing_windows.h"
 #include "app/masterdata_windows.h"
 #include "app/bookkeeping_windows.h"
 #include "app/print_modules.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     });
     lumo::app::registerMasterdataWindows(registry, printModules);
     lumo::app::registerBookkeepingWindows(registry, printModules);
+    lumo::app::registerBillingWindows(registry, printModules);
 
     registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
         lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);
