@@ -23,6 +23,7 @@ const std::vector<DemoStep>& demoSteps()
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
+        {"Abrechnungsdaten", buildBilling},
         // stays last: the copy holds what all steps before made
         {"Datensicherung", buildBackup},
     };

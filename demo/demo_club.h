@@ -95,6 +95,10 @@ void buildMasterdata(DemoClub& club);
 // preset, fixed accounts of the template and accounts of the club's own in the free ranges.
 void buildBookkeeping(DemoClub& club);
 
+// The billing step: prices, fees, invoice texts, two insurances (uniform and graduated) and a
+// levy with their assignments, through the billing logic.
+void buildBilling(DemoClub& club);
+
 // The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
 void buildBackup(DemoClub& club);
 
