@@ -81,22 +81,16 @@ std::string columnText(sqlite3_stmt* st, int col)
 StoredAccount readAccount(ds::Database& db, std::int64_t iknr)
 {
     static const std::string sql = kReadAccount;
-    sqlite3_stmt* st = db.prepare(sql);
+    const ds::StatementLease lease = db.borrow(sql);
+    sqlite3_stmt* st = lease.get();
     sqlite3_bind_int64(st, 1, iknr);
     const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(st);
-        throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    }
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(st);
-        db.fail("Konto " + std::to_string(iknr) + " nicht lesbar", "KONTO");
-    }
+    if (rc == SQLITE_DONE) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
+    if (rc != SQLITE_ROW) db.fail("Konto " + std::to_string(iknr) + " nicht lesbar", "KONTO");
     StoredAccount a{{Money::fromScaled(sqlite3_column_int64(st, 0)), Money::fromScaled(sqlite3_column_int64(st, 1)),
                      Money::fromScaled(sqlite3_column_int64(st, 2)), Money::fromScaled(sqlite3_column_int64(st, 3)),
                      columnText(st, 4)},
                     naturalSide(columnText(st, 5))};
-    sqlite3_reset(st);
     return a;
 }
 
@@ -106,16 +100,16 @@ void changeOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side sid
     change(a.balance, a.natural, amount, side, sign);
     const AccountBalance& b = a.balance;
     static const std::string sql = kWriteAccount;
-    sqlite3_stmt* st = db.prepare(sql);
+    const ds::StatementLease lease = db.borrow(sql);
+    sqlite3_stmt* st = lease.get();
     sqlite3_bind_int64(st, 1, b.soll.scaled());
     sqlite3_bind_int64(st, 2, b.haben.scaled());
     sqlite3_bind_int64(st, 3, b.stand.scaled());
     sqlite3_bind_int64(st, 4, b.saldo.scaled());
     sqlite3_bind_text(st, 5, b.saldoText.c_str(), static_cast<int>(b.saldoText.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 6, iknr);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) db.fail("Konto " + std::to_string(iknr) + " nicht geschrieben", "KONTO");
+    if (!db.inTransaction()) db.resetReaders();  // a write of its own must not meet an old snapshot
+    if (sqlite3_step(st) != SQLITE_DONE) db.fail("Konto " + std::to_string(iknr) + " nicht geschrieben", "KONTO");
 }
 
 }  // namespace
