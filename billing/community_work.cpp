@@ -23,6 +23,27 @@ std::string shownAmount(Money m, int year) { return amountText(m) + " " + ds::cu
 
 }  // namespace
 
+const std::vector<frame::FieldSpec>& workFields()
+{
+    static const std::vector<frame::FieldSpec> kFields = {
+        {"ARBEIT", "Anteil", "EditAnteil", "&Anteil:"},
+        {"ARBEIT", "Geleistet", "EditGuthaben", "&Guthaben:"},
+    };
+    return kFields;
+}
+
+const std::vector<frame::FieldSpec>& individualFields()
+{
+    static const std::vector<frame::FieldSpec> kFields = {
+        {"MITGLIED", "TextInd1", "EditText1", "&1."},   {"MITGLIED", "BetragInd1", "EditBetrag1", "Betrag 1:"},
+        {"MITGLIED", "TextInd2", "EditText2", "&2."},   {"MITGLIED", "BetragInd2", "EditBetrag2", "Betrag 2:"},
+        {"MITGLIED", "TextInd3", "EditText3", "&3."},   {"MITGLIED", "BetragInd3", "EditBetrag3", "Betrag 3:"},
+        {"MITGLIED", "TextInd4", "EditText4", "&4."},   {"MITGLIED", "BetragInd4", "EditBetrag4", "Betrag 4:"},
+        {"MITGLIED", "TextInd5", "EditText5", "&5."},   {"MITGLIED", "BetragInd5", "EditBetrag5", "Betrag 5:"},
+    };
+    return kFields;
+}
+
 std::string shareGroupFilter(int group)
 {
     static const char* const kKeys[] = {"", "a", "f", "e", "-"};
@@ -88,7 +109,7 @@ bool AbJahresArbeitLogic::select(int index)
 {
     if (index == m_persons.current()) return true;
     if (m_session.active()) {
-        m_dialogs.information(kConfirmFirst);
+        m_dialogs.information(kConfirmInputsFirst);
         return false;
     }
     m_persons.select(index);
@@ -165,18 +186,18 @@ void AbJahresArbeitLogic::removeEmptyRows()
     }
 }
 
-bool AbJahresArbeitLogic::assignShares(Money amount, int group)
+AbJahresArbeitLogic::ShareRun AbJahresArbeitLogic::assignShares(Money amount, int group)
 {
     PersonList chosen;
     try {
         chosen.load(m_db, shareGroupFilter(group));
     } catch (const ds::DbError& e) {
         reportDbError(m_dialogs, e, "Arbeit");
-        return false;
+        return ShareRun::Stopped;
     }
     if (chosen.empty()) {
         m_dialogs.information(kNobodySelected);
-        return false;
+        return ShareRun::NobodySelected;
     }
     for (const PersonList::Row& r : chosen.rows()) {
         try {
@@ -191,11 +212,11 @@ bool AbJahresArbeitLogic::assignShares(Money amount, int group)
             reportDbError(m_dialogs, e, "Arbeit");
             m_dialogs.error(kAssignIncomplete);
             readRow();
-            return false;
+            return ShareRun::Stopped;
         }
     }
     readRow();
-    return true;
+    return ShareRun::Done;
 }
 
 frame::FormState AbJahresArbeitLogic::state() const
@@ -204,7 +225,7 @@ frame::FormState AbJahresArbeitLogic::state() const
     const int y = m_year.year;
     s.setText("LabelJahr", yearHeader(y));
     s.setText("LabelStatus", "Status: " + m_status);
-    s.setText("EditSuchen", m_persons.shownName());
+    m_persons.draw(s);
     s.setText("EditAnteil", m_typedAnteil ? *m_typedAnteil : amountText(m_anteil));
     s.setText("EditGuthaben", m_typedGeleistet ? *m_typedGeleistet : amountText(m_geleistet));
     s.setText("LabelWaehrungAnteil", ds::currencySign(y));
@@ -263,7 +284,7 @@ bool AbJahresIndividualLogic::select(int index)
 {
     if (index == m_persons.current()) return true;
     if (m_session.active()) {
-        m_dialogs.information(kConfirmFirst);
+        m_dialogs.information(kConfirmInputsFirst);
         return false;
     }
     m_persons.select(index);
@@ -349,7 +370,7 @@ frame::FormState AbJahresIndividualLogic::state() const
 {
     frame::FormState s;
     s.setText("LabelJahr", yearHeader(m_year.year));
-    s.setText("EditSuchen", m_persons.shownName());
+    m_persons.draw(s);
     const bool editable = !m_year.displayMode && !m_persons.empty();
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);

@@ -26,12 +26,14 @@
 #include "billing/person_list.h"
 #include "datastore/money.h"
 #include "frame/edit_session.h"
+#include "frame/field_input.h"
 #include "frame/form_state.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo::ds {
 class Database;
@@ -39,12 +41,16 @@ class Database;
 
 namespace lumo::billing {
 
-inline constexpr const char* kConfirmFirst = "Bitte erst Eingaben bestätigen!";
+inline constexpr const char* kConfirmInputsFirst = "Bitte erst Eingaben bestätigen!";
 
 // The groups of "Anteile zuweisen" in radio order: "alle ", "aktiv", "fördernd", "Partner",
 // "beitragsfrei"; the status key each selects ("" for all).
 inline constexpr const char* kShareGroups[] = {"alle ", "aktiv", "fördernd", "Partner", "beitragsfrei"};
 std::string shareGroupFilter(int group);
+
+// The edits: "EditAnteil" and "EditGuthaben"; "EditText1".."EditText5" and "EditBetrag1".."EditBetrag5".
+const std::vector<frame::FieldSpec>& workFields();
+const std::vector<frame::FieldSpec>& individualFields();
 
 // An amount input of these windows: empty is 0; a refused text shows its message.
 std::optional<ds::Money> parseShareAmount(const std::string& text, frame::UserDialogs& dialogs);
@@ -73,9 +79,10 @@ public:
     bool close();
     bool editing() const { return m_session.active(); }
 
-    // The share dialog's amount to the group (index into kShareGroups). false: nobody
-    // selected ("Keine Mitglieder ausgewählt!", the dialog stays) or the run stopped.
-    bool assignShares(ds::Money amount, int group);
+    // The share dialog's amount to the group (index into kShareGroups). NobodySelected:
+    // "Keine Mitglieder ausgewählt!", the dialog stays open; Stopped: a failure was reported.
+    enum class ShareRun { Done, NobodySelected, Stopped };
+    ShareRun assignShares(ds::Money amount, int group);
 
     // The selected member's stored row of the year (0 when none).
     ds::Money anteil() const { return m_anteil; }

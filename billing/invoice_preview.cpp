@@ -54,7 +54,8 @@ bool AbJahresVorschauLogic::open()
         PersonenPruefen(m_db, m_year.year, true);
         m_progress.StepProgress();
         m_persons.load(m_db, kPreviewListFilter);
-        auto names = m_db.queryRows("SELECT TextBeitrag1, TextBeitrag2 FROM VEREIN LIMIT 1");
+        auto names = m_db.queryRows("SELECT TextBeitrag1, TextBeitrag2, TextGemArbeit FROM VEREIN LIMIT 1");
+        m_workName = names.empty() || textOf(names[0][2]).empty() ? "Gemeinschaftsarbeit" : textOf(names[0][2]);
         m_feeNames[0] = "Verein";
         m_feeNames[1] = "Verband";
         m_feeNames[2] = names.empty() ? "Beitrag 1" : textOf(names[0][0]);
@@ -101,7 +102,7 @@ frame::FormState AbJahresVorschauLogic::state() const
     auto opt = [&cur](const std::optional<Money>& m) { return cur(m.value_or(Money{})); };
 
     s.setText("LabelJahr", yearHeader(y));
-    s.setText("EditSuchen", m_persons.shownName());
+    m_persons.draw(s);
     s.setText("LabelFehler", m_result.error);
     s.setVisible("LabelFehler", !m_result.ok());
     if (m_persons.empty()) return s;
@@ -142,6 +143,7 @@ frame::FormState AbJahresVorschauLogic::state() const
     // Insurances and levies, community work and individual amounts.
     s.setText("LabelVersicherungen", "Versicherungen:  " + cur(v.versSumme));
     s.setText("LabelUmlagen", "Umlagen:  " + cur(v.umlSumme));
+    s.setText("LabelTextGemArbeit", m_workName + ":");
     s.setText("LabelGemArbeit", opt(v.gemArb));
     s.setText("LabelIndividual", cur(v.individualSumme));
 

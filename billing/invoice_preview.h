@@ -59,6 +59,7 @@ private:
     std::unique_ptr<InvoiceYear> m_invoiceYear;
     InvoiceInputs m_inputs;
     InvoiceResult m_result;
+    std::string m_workName;  // VEREIN.TextGemArbeit
     std::string m_feeNames[4];  // TextBeitrag1, TextBeitrag2 and the fixed "Verein", "Verband"
 };
 

@@ -76,4 +76,11 @@ std::vector<frame::ListRow> PersonList::listRows() const
     return rows;
 }
 
+void PersonList::draw(frame::FormState& s) const
+{
+    s.lists["GridPersonen"] = listRows();
+    s.setText("GridPersonen", m_rows.empty() ? std::string() : std::to_string(pnr()));
+    s.setText("SelectedName", shownName());
+}
+
 }  // namespace lumo::billing

@@ -52,6 +52,9 @@ public:
     int nearest(const std::string& text) const;
     // Key PNr, cells "Name, Vorname" and the garden.
     std::vector<frame::ListRow> listRows() const;
+    // Into a window's state: the list "GridPersonen" with its current row, and the selected
+    // name as "SelectedName" (the window puts it into its search field while that has no focus).
+    void draw(frame::FormState& s) const;
 
 private:
     std::vector<Row> m_rows;

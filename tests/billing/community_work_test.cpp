@@ -66,7 +66,7 @@ TEST_F(Work, ListSearchAndEditingConvention)
     EXPECT_TRUE(w.setField("EditGuthaben", ""));
     EXPECT_FALSE(w.state().enabled("ButtonZuweisen"));
     EXPECT_FALSE(w.select(0 + 1));  // unconfirmed change
-    EXPECT_EQ(dialogs.informations().back(), kConfirmFirst);
+    EXPECT_EQ(dialogs.informations().back(), kConfirmInputsFirst);
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(work(anna), (std::vector<std::int64_t>{500000, 0}));
     EXPECT_TRUE(w.setField("EditGuthaben", "20"));
@@ -110,18 +110,18 @@ TEST_F(Work, AssigningSharesKeepsCreditsAndSelectsByGroup)
     db.execute("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 100000, 150000)", {I(anna), I(Y)});
     AbJahresArbeitLogic w(db, dialogs);
     ASSERT_TRUE(w.open());
-    ASSERT_TRUE(w.assignShares(eur(4000), 0));
+    ASSERT_EQ(w.assignShares(eur(4000), 0), AbJahresArbeitLogic::ShareRun::Done);
     EXPECT_EQ(work(anna), (std::vector<std::int64_t>{400000, 150000}));  // credit kept
     EXPECT_EQ(work(bert), (std::vector<std::int64_t>{400000, 0}));       // new row: credit 0, not empty
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM ARBEIT"), 4);
 
-    ASSERT_TRUE(w.assignShares(eur(1000), 3));  // "Partner": key "e"
+    ASSERT_EQ(w.assignShares(eur(1000), 3), AbJahresArbeitLogic::ShareRun::Done);  // "Partner": key "e"
     EXPECT_EQ(work(bert)[0], 100000);
     EXPECT_EQ(work(carl)[0], 400000);
     EXPECT_EQ(shareGroupFilter(4), "(Geloescht = 'FALSE')and (Mitglied = 'TRUE') and (Beitragsschluessel = '-')");
 
     db.execute("UPDATE PERSON SET Beitragsschluessel = 'a' WHERE Beitragsschluessel = 'f'");
-    EXPECT_FALSE(w.assignShares(eur(1000), 2));
+    EXPECT_EQ(w.assignShares(eur(1000), 2), AbJahresArbeitLogic::ShareRun::NobodySelected);
     EXPECT_EQ(dialogs.informations().back(), "Keine Mitglieder ausgewählt!");
 }
 
