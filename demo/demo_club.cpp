@@ -24,6 +24,7 @@ const std::vector<DemoStep>& demoSteps()
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
         {"Abrechnungsdaten", buildBilling},
+        {"Gemeinschaftsarbeit", buildCommunityWork},
     };
     return steps;
 }

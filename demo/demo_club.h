@@ -98,5 +98,8 @@ void buildBookkeeping(DemoClub& club);
 // The billing step: prices, fees, invoice texts, two insurances (uniform and graduated) and a
 // levy with their assignments, through the billing logic.
 void buildBilling(DemoClub& club);
+// The community-work step: shares of the active members with some credits, and individual
+// amounts of some members, through the logic of their windows.
+void buildCommunityWork(DemoClub& club);
 
 }  // namespace lumo::demo
