@@ -46,7 +46,10 @@ const char* const kPartnerFeeLetters[] = {"f", "e", "l", "l"};  // Land, Verein,
 
 std::int64_t invoiceNumber(int year, std::int64_t pnr)
 {
-    return std::stoll(std::to_string(year) + std::to_string(pnr));
+    // The digits of the year followed by the digits of the person, as a number.
+    std::int64_t shift = 10;
+    while (shift <= pnr) shift *= 10;
+    return static_cast<std::int64_t>(year) * shift + pnr;
 }
 
 std::int64_t scaledProduct(double area, double price)
@@ -56,7 +59,11 @@ std::int64_t scaledProduct(double area, double price)
 
 Money centsOfScaled(std::int64_t scaled)
 {
-    return Money::fromDouble(ds::RoundDecimal(static_cast<double>(scaled) / 10000.0, 2));
+    // RoundDecimal(scaled / 10 000, 2): an integer number of ten-thousandths has an exact
+    // four-decimal text, so the rounding to cents (halves away from zero) is exact in integers.
+    const std::int64_t magnitude = (scaled < 0 ? -scaled : scaled) + 50;
+    const std::int64_t cents = magnitude / 100;
+    return Money::fromCents(scaled < 0 ? -cents : cents);
 }
 
 // ------------------------------------------------------------------------------ the year
@@ -165,10 +172,12 @@ std::vector<InvoiceInputs> loadInvoiceInputs(ds::Database& db, int year, std::in
                   in.gBerechnung = textOf(r[12]);
                   in.grundpauschal = moneyOf(r[13]);
               });
+    // "+a.Jahr" keeps the planner on the person index: the year's index would walk the whole
+    // year for every batch.
     mergeRows(persons,
               db.queryRows("SELECT a.MNr, a.Betrag, a.StaffelNr, v.Nummer, v.VRNr, s.Bezeichnung FROM MITGLIED_VERSICHERUNG a "
                            "JOIN VERSICHERUNG v ON v.VNr = a.VNr LEFT JOIN STAFFELBEITRAG s ON s.ENr = a.StaffelNr "
-                           "WHERE a.Jahr = ? AND a.MNr BETWEEN ? AND ? ORDER BY a.MNr, a.ZNr",
+                           "WHERE +a.Jahr = ? AND a.MNr BETWEEN ? AND ? ORDER BY a.MNr, a.ZNr",
                            {y, lo, hi}),
               [](InvoiceInputs& in, const std::vector<Value>& r) {
                   in.insurances.push_back({moneyOf(r[1]), intOf(r[2]), static_cast<int>(intOf(r[3])),
@@ -176,7 +185,7 @@ std::vector<InvoiceInputs> loadInvoiceInputs(ds::Database& db, int year, std::in
               });
     mergeRows(persons,
               db.queryRows("SELECT a.MNr, u.Betrag, u.Nummer, u.URNr FROM MITGLIED_UMLAGE a JOIN UMLAGE u ON u.UNr = a.UNr "
-                           "WHERE a.Jahr = ? AND a.MNr BETWEEN ? AND ? ORDER BY a.MNr, a.ZNr",
+                           "WHERE +a.Jahr = ? AND a.MNr BETWEEN ? AND ? ORDER BY a.MNr, a.ZNr",
                            {y, lo, hi}),
               [](InvoiceInputs& in, const std::vector<Value>& r) {
                   in.levies.push_back({moneyOf(r[1]), static_cast<int>(intOf(r[2])), static_cast<int>(intOf(r[3]))});

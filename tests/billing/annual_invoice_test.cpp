@@ -222,6 +222,10 @@ TEST_F(Invoices, ComputationTable)
 TEST_F(Invoices, HeadingAndStoredInvoiceMatchTheComputation)
 {
     EXPECT_EQ(invoiceNumber(2012, 57), 201257);
+    EXPECT_EQ(invoiceNumber(2012, 100), 2012100);
+    // The rounding to cents is RoundDecimal's, also for negative and large amounts.
+    for (std::int64_t a : {416250LL, 416249LL, -416250LL, 5LL, 49LL, 50LL, -50LL, 123456789012LL})
+        EXPECT_EQ(centsOfScaled(a), Money::fromDouble(lumo::ds::RoundDecimal(static_cast<double>(a) / 10000.0, 2))) << a;
     sql("UPDATE GARTEN SET Flaeche = 400");
     sql("UPDATE VEREIN SET Pachtpreis1 = 0.2345");
     sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, 200000)", {I(p), I(Y)});
