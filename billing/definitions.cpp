@@ -1,7 +1,6 @@
 #include "billing/definitions.h"
 
 #include "billing/amount_input.h"
-#include "billing/invoice_items.h"
 #include "bookkeeping/chart.h"
 #include "billing/values.h"
 #include "datastore/database.h"
@@ -11,7 +10,7 @@
 #include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
-#include "frame/year_init.h"
+#include "frame/year_accounts.h"
 
 #include <QString>
 
@@ -366,17 +365,17 @@ bool DefinitionLogic::createNew(Definition& d)
             return false;
         }
         const std::int64_t slot = freeSlot(m_db, m_t.kind, m_year.year);
-        const ControlRow c = readControlRow(m_db, m_t.letter);
-        if (!c.ok) {
+        const auto c = frame::readInvoiceTemplate(m_db, m_t.letter);
+        if (!c) {
             m_dialogs.error(m_t.createFailed);
             return false;
         }
-        const auto income = frame::KontoSicherstellen(m_tf, m_year.year, c.ekontonr + slot - 1, c.ekgr, name);
+        const auto income = frame::ensureYearAccount(m_tf, m_year.year, c->ekontonr + slot - 1, c->ekgr, name);
         if (!income) {
             m_dialogs.error(kErrIncome);
             return false;
         }
-        const auto expense = frame::KontoSicherstellen(m_tf, m_year.year, c.akontonr + slot - 1, c.akgr, name);
+        const auto expense = frame::ensureYearAccount(m_tf, m_year.year, c->akontonr + slot - 1, c->akgr, name);
         if (!expense) {
             m_dialogs.error(kErrExpense);
             return false;
@@ -384,14 +383,14 @@ bool DefinitionLogic::createNew(Definition& d)
         const ItemAccounts accounts{*income, *expense};
         std::int64_t ipnr = 0;
         auto existing = m_db.queryRows("SELECT IPNr FROM RECHNUNGSPOSTEN WHERE Jahr = ? AND PostenNr = ?",
-                                       {I(m_year.year), I(c.postennr + slot - 1)});
+                                       {I(m_year.year), I(c->postennr + slot - 1)});
         if (!existing.empty()) {
             ipnr = intOf(existing[0][0]);
             m_db.execute("UPDATE RECHNUNGSPOSTEN SET Einnahmenkontonr = ?, Ausgabenkontonr = ? WHERE IPNr = ?",
                          {I(accounts.income), I(accounts.expense), I(ipnr)});
         } else {
             frame::RechnungspostenDaten item;
-            item.PostenNr = c.postennr + slot - 1;
+            item.PostenNr = c->postennr + slot - 1;
             item.Jahr = m_year.year;
             item.Bezeichnung = leftChars(name, 40);
             item.Kurztext = d.shortName;

@@ -6,8 +6,9 @@
 // year is an error the caller reports (an invoice of that person must fail, Part of the
 // creation run); it never yields another row's values.
 //
-// Creating the items (RPEintrag, RechnungspostenFuellen) is frame/year_init.h: the data
-// folder initialisation and the year change run it too.
+// Creating the items (RPEintrag, RechnungspostenFuellen) is frame/year_init.h and the
+// control rows are read by frame/year_accounts.h: the data folder initialisation and the
+// year change use them too.
 
 #include <cstdint>
 #include <string>
@@ -27,12 +28,5 @@ struct ItemLookup {
 ItemLookup GetIPNr(ds::Database& db, const std::string& kennzeichen, int jahr, int offset = 0);
 ItemLookup GetEIKNr(ds::Database& db, const std::string& kennzeichen, int jahr, int offset = 0);
 
-// Postennr, EKontoNr, AKontoNr, EKgr, AKgr of a control row; ok false when it is missing.
-struct ControlRow {
-    bool ok = false;
-    std::string bezeichnung, kurztext;
-    std::int64_t postennr = 0, ekontonr = 0, akontonr = 0, ekgr = 0, akgr = 0;
-};
-ControlRow readControlRow(ds::Database& db, const std::string& kennzeichen);
 
 }  // namespace lumo::billing

@@ -25,6 +25,8 @@ const std::vector<DemoStep>& demoSteps()
         {"Kontenplan", buildBookkeeping},
         {"Abrechnungsdaten", buildBilling},
         {"Gemeinschaftsarbeit", buildCommunityWork},
+        // stays last: the copy holds what all steps before made
+        {"Datensicherung", buildBackup},
     };
     return steps;
 }

@@ -102,4 +102,7 @@ void buildBilling(DemoClub& club);
 // amounts of some members, through the logic of their windows.
 void buildCommunityWork(DemoClub& club);
 
+// The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
+void buildBackup(DemoClub& club);
+
 }  // namespace lumo::demo

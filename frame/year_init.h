@@ -7,7 +7,6 @@
 // the factories' convention: `true` is the error flag ("Fehler"), false means success.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace lumo::frame {
@@ -77,12 +76,6 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
 // RPEintrag for every template record in table order (by Kennzeichen); stops at the first
 // failure. Returns the error flag.
 [[nodiscard]] bool RechnungspostenFuellen(TFTabFunc& tf, int year);
-
-// IKNr of account KNr of year J: the existing one, else a new one from the group `group` (or,
-// without it, from the group whose Anfangskonto is KNr), on the group's natural side, named
-// `name`. nullopt when creating failed (the factory has shown the engine error).
-std::optional<std::int64_t> KontoSicherstellen(TFTabFunc& tf, int year, std::int64_t knr,
-                                               std::optional<std::int64_t> group, const std::string& name);
 
 // The carry-forward account KNr of year J (9800, 9801, 9000). Nothing when it exists.
 // Otherwise it is created from the KONTENRAHMEN group with Anfangskonto 9800 (9000 for

@@ -78,11 +78,6 @@ MemberRecord recordOf(const FieldSpec& spec)
     return t == "MITGLIED" ? MemberRecord::Member : t == "PARTNERSCHAFT" ? MemberRecord::Partnership : MemberRecord::Person;
 }
 
-const char* tableOf(MemberRecord record)
-{
-    return record == MemberRecord::Person ? "PERSON" : record == MemberRecord::Member ? "MITGLIED" : "PARTNERSCHAFT";
-}
-
 const char* const kLockedLine1 = "Keine Änderungen möglich!";
 const char* const kLockedLine2 = "Kein Mitglied oder Jahresrechnung bereits erstellt.";
 
