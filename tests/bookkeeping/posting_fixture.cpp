@@ -75,7 +75,7 @@ Money PostingTest::total(std::int64_t knr, bool soll, int year)
 
 Money PostingTest::sumOf(const std::string& field, int year)
 {
-    return Money::fromScaled(db.queryInt("SELECT COALESCE(SUM(" + field + "), 0) FROM KONTO WHERE Jahr = ?",
+    return Money::fromScaled(db.queryInt("SELECT COALESCE(SUM(" + field + "), 0) FROM KONTO WHERE Jahr = ? AND KNr NOT IN (9571, 9576, 9771, 9776)",
                                          {Value{std::int64_t{year}}}));
 }
 

@@ -24,7 +24,8 @@ protected:
                     const std::string& key, std::int64_t cents, const std::string& belegnr = "B", int year = kYear);
     // Soll (debit) or Haben (credit) total of account knr of the year.
     ds::Money total(std::int64_t knr, bool soll, int year = kYear);
-    // Sum of Soll or Haben over all accounts of the year.
+    // Sum of Soll or Haben over the accounts of the year, without the memo tax accounts of the
+    // income-surplus form (their tax has no counter-posting by design).
     ds::Money sumOf(const std::string& field, int year = kYear);
     // Soll, Haben, Stand, Saldo and SaldoText of every account, one line each.
     std::string balances();
