@@ -222,15 +222,16 @@ bool BuchBuchVorlaufLogic::checkDate(std::string& text, const char* futureMessag
     if (!frame::CheckDateText(text, m_dialogs)) return false;
     if (text.empty()) return true;
     const auto d = frame::parseDateText(text);
+    bool ok = true;
     if (d && *d > m_today) {
         m_dialogs.error(futureMessage);
-        return false;
+        ok = false;
     }
     if (d && d->year != m_year) {
         m_dialogs.error("Falsches Buchungsjahr");
-        return false;
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 bool BuchBuchVorlaufLogic::leaveField(const frame::FieldSpec& f)
