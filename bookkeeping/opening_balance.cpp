@@ -112,34 +112,42 @@ bool BuchBuchEBWertLogic::set(const OpeningInput& input)
         return false;
     }
     const std::int64_t iknr = m_accounts->field("IKNr").asInteger();
+    return postOpening({iknr, m_year, *amount, side, date, kOpeningText, std::nullopt}, kSetFailed);
+}
+
+bool BuchBuchEBWertLogic::postOpening(const OpeningBooking& o, const char* failure)
+{
     frame::UnitReport report;
     report.dialogs = &m_dialogs;
-    report.message = kSetFailed;
+    report.message = failure;
     const bool ok = frame::runUnit(m_db, report, [&](ds::Transaction&) {
-        const std::int64_t contra = contraAccount(m_year);
+        const std::int64_t contra = contraAccount(o.accountYear);
         if (!contra) {
-            m_dialogs.error(kSetFailed);
+            m_dialogs.error(failure);
             return false;
         }
         frame::BuchungDaten b;
-        b.Jahr = m_year;
-        b.Konto = iknr;
+        b.Jahr = frame::parseDateText(o.date)->year;
+        b.Konto = o.iknr;
         b.Gegenkonto = contra;
-        b.Betrag = *amount;
-        b.Buchungstyp = bookingSide(side);
+        b.Betrag = o.amount;
+        b.Buchungstyp = bookingSide(o.side);
         b.Belegnr = kOpeningText;
-        b.Datum = date;
-        b.Text = kOpeningText;
+        b.Datum = o.date;
+        b.Text = o.text;
         b.Steuertyp = " ";
         b.Gebucht = true;
         if (m_tf.Buchung_anlegen(b).Fehler) {
-            m_dialogs.error(std::string(kSetFailed) + " (Buchung)");
+            m_dialogs.error(o.newMark ? std::string(failure) : std::string(failure) + " (Buchung)");
             return false;
         }
+        // Setting marks the side of the balance; taking it back returns to the natural side.
+        const Side mark = o.newMark ? *o.newMark : o.side;
         m_db.execute("UPDATE KONTO SET EBWert = ?, EBWertKz = ? WHERE IKNr = ?",
-                     {Value{amount->scaled()}, Value{std::string(sideLetter(side))}, Value{iknr}});
-        postToAccount(m_db, iknr, *amount, side);
-        postToAccount(m_db, contra, *amount, opposite(side));
+                     {Value{o.newMark ? std::int64_t{0} : o.amount.scaled()}, Value{std::string(sideLetter(mark))},
+                      Value{o.iknr}});
+        postToAccount(m_db, o.iknr, o.amount, o.side);
+        postToAccount(m_db, contra, o.amount, opposite(o.side));
         return true;
     });
     m_accounts->refresh();
@@ -187,38 +195,8 @@ bool BuchBuchEBWertLogic::reset(const std::string& dateText)
     const Money amount = m_accounts->field("EBWert").asMoney();
     Side kz{};
     if (!parseSide(m_accounts->field("EBWertKz").asString(), kz)) kz = naturalSideOfAccount(m_db, iknr);
-    frame::UnitReport report;
-    report.dialogs = &m_dialogs;
-    report.message = kResetFailed;
-    const bool ok = frame::runUnit(m_db, report, [&](ds::Transaction&) {
-        const std::int64_t contra = contraAccount(year);
-        if (!contra) {
-            m_dialogs.error(kResetFailed);
-            return false;
-        }
-        frame::BuchungDaten b;
-        b.Jahr = frame::parseDateText(date)->year;
-        b.Konto = iknr;
-        b.Gegenkonto = contra;
-        b.Betrag = amount;
-        b.Buchungstyp = bookingSide(opposite(kz));
-        b.Belegnr = kOpeningText;
-        b.Datum = date;
-        b.Text = kOpeningResetText;
-        b.Steuertyp = " ";
-        b.Gebucht = true;
-        if (m_tf.Buchung_anlegen(b).Fehler) {
-            m_dialogs.error(kResetFailed);
-            return false;
-        }
-        m_db.execute("UPDATE KONTO SET EBWert = 0, EBWertKz = ? WHERE IKNr = ?",
-                     {Value{std::string(sideLetter(naturalSideOfAccount(m_db, iknr)))}, Value{iknr}});
-        postToAccount(m_db, iknr, amount, opposite(kz));
-        postToAccount(m_db, contra, amount, kz);
-        return true;
-    });
-    m_accounts->refresh();
-    return ok;
+    return postOpening({iknr, year, amount, opposite(kz), date, kOpeningResetText, naturalSideOfAccount(m_db, iknr)},
+                       kResetFailed);
 }
 
 }  // namespace lumo::bookkeeping

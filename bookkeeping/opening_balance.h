@@ -12,6 +12,8 @@
 // Years: the closing year J and J + 1. The booking date must lie in the year shown, so an
 // opening balance of J + 1 never carries a date of J.
 
+#include "bookkeeping/balance.h"
+#include "datastore/money.h"
 #include "frame/date_text.h"
 
 #include <memory>
@@ -70,6 +72,15 @@ public:
     bool reset(const std::string& date);
 
 private:
+    struct OpeningBooking {
+        std::int64_t iknr = 0;
+        int accountYear = 0;
+        ds::Money amount;
+        Side side = Side::Soll;          // of the account; 9000 gets the other
+        std::string date, text;
+        std::optional<Side> newMark;     // reversal: EBWert := 0, EBWertKz := this side
+    };
+    bool postOpening(const OpeningBooking& o, const char* failure);
     std::int64_t contraAccount(int year);
 
     frame::TFTabFunc& m_tf;

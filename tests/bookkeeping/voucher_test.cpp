@@ -309,7 +309,6 @@ TEST_F(PostingTest, OpeningBalanceSetTwiceRefusedAgainAfterReset)
         EXPECT_FALSE(eb.set(c.in));
         EXPECT_EQ(dialogs.errors().back(), c.message);
     }
-    const std::string before = balances();
     ASSERT_TRUE(eb.set({"02.01.2026", "1.500,00", "s"})) << dialogs.transcript();
     EXPECT_EQ(total(1200, true), Money::fromCents(150000));
     EXPECT_EQ(total(9000, false), Money::fromCents(150000));
@@ -339,7 +338,6 @@ TEST_F(PostingTest, OpeningBalanceSetTwiceRefusedAgainAfterReset)
     EXPECT_TRUE(eb.set({"03.01.2026", "200,00", "h"})) << dialogs.transcript();
     EXPECT_EQ(text("SELECT EBWertKz FROM KONTO WHERE IKNr = ?", {Value{bank}}), "H");
     EXPECT_EQ(sumOf("Soll"), sumOf("Haben"));
-    (void)before;
 }
 
 }  // namespace
