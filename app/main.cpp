@@ -1,16 +1,25 @@
 // lumo: the program. Command line:
 //   --installation DIR        work on the installation in DIR instead of the documents folder
 //   --init-installation DIR   lay out a complete installation in DIR and exit
+//   --demo-club DIR [--members N] [--seed S]
+//                             lay out an installation in DIR with an invented club and exit
+#include "app/bookkeeping_windows.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
+#include "demo/demo_club.h"
 #include "frame/ui/background.h"
 #include "frame/ui/menu_registry.h"
 #include "frame/ui/single_instance.h"
 #include "frame/ui/tf_main.h"
+#include "frame/ui/tf_meldung.h"
 #include "frame/ui/translations.h"
+#include "frame/ui/widget_dialogs.h"
 #include "frame/protocol.h"
+#include "maintenance/restore_journal.h"
+#include "maintenance/ui/tf_dbordner.h"
+#include "maintenance/ui/tf_dbordner_copy.h"
 #include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 #include "printing/ui/report_preview.h"
 
@@ -42,8 +51,17 @@ int main(int argc, char** argv)
                                        QStringLiteral("DIR"));
     QCommandLineOption initOpt(QStringLiteral("init-installation"),
                                QStringLiteral("Installation anlegen und beenden"), QStringLiteral("DIR"));
+    QCommandLineOption demoOpt(QStringLiteral("demo-club"), QStringLiteral("Installation mit einem Demo-Verein anlegen und beenden"),
+                               QStringLiteral("DIR"));
+    QCommandLineOption membersOpt(QStringLiteral("members"), QStringLiteral("Zahl der Mitglieder des Demo-Vereins (150)"),
+                                  QStringLiteral("N"), QStringLiteral("150"));
+    QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Startwert des Zufalls: gleicher Wert, gleicher Verein (1)"),
+                               QStringLiteral("S"), QStringLiteral("1"));
     parser.addOption(installationOpt);
     parser.addOption(initOpt);
+    parser.addOption(demoOpt);
+    parser.addOption(membersOpt);
+    parser.addOption(seedOpt);
     parser.addHelpOption();
 
     QStringList arguments;
@@ -64,6 +82,29 @@ int main(int argc, char** argv)
         }
     }
 
+    if (parser.isSet(demoOpt)) {
+        QCoreApplication core(argc, argv);
+        bool membersOk = false, seedOk = false;
+        lumo::demo::DemoOptions options;
+        options.members = parser.value(membersOpt).toInt(&membersOk);
+        options.seed = parser.value(seedOpt).toULongLong(&seedOk);
+        if (!membersOk || !seedOk || options.members < 1) {
+            std::fprintf(stderr, "--members und --seed erwarten ganze Zahlen (Mitglieder mindestens 1).\n");
+            return 2;
+        }
+        try {
+            fs::path dir = parser.value(demoOpt).toStdString();
+            layOut(dir);
+            lumo::demo::buildDemoClub(dir, options, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            std::printf("Demo-Verein angelegt: %s\nStarten mit: lumo --installation %s\n", fs::absolute(dir).string().c_str(),
+                        fs::absolute(dir).string().c_str());
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
     lumo::frame::ui::installGermanTranslations(app);
@@ -76,6 +117,14 @@ int main(int argc, char** argv)
     lumo::frame::ui::SingleInstance instance(lumo::frame::ui::SingleInstance::keyFor(dir));
     if (!instance.claim()) return 0;
 
+    // A restore that was interrupted is finished before anything opens the data folder; when
+    // the data folder cannot be made usable the program does not start on it.
+    {
+        lumo::frame::ui::WidgetDialogs dialogs;
+        lumo::frame::ui::TFMeldung progress;
+        using Outcome = lumo::maintenance::StartRecovery::Outcome;
+        if (lumo::maintenance::recoverInterruptedRestore(dir, dialogs, progress).outcome == Outcome::Failed) return 1;
+    }
     try {
         if (!fs::exists(dir / lumo::ds::kDefaultDataFolderName / lumo::ds::kDatabaseFileName)) layOut(dir);
     } catch (const std::exception& e) {
@@ -107,6 +156,17 @@ int main(int argc, char** argv)
         w.setMemberSheetPreview(printModules.memberSheetPreview(*c.db, c.dialogs, &w));
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
+    });
+    lumo::app::registerBookkeepingWindows(registry, printModules);
+
+    registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
+        lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);
+        return w.exec() == QDialog::Accepted;
+    });
+    registry.provide("Datenordnereinspielen1", [](lumo::frame::ui::MenuContext& c) {
+        lumo::maintenance::ui::TFDBOrdner w(c.installation, c.dialogs, c.progress, c.parent);
+        w.exec();
+        return true;  // the window ends the program however it was closed
     });
 
     lumo::frame::ui::MainOptions options;

@@ -1,5 +1,6 @@
 #include "app/print_modules.h"
 
+#include "bookkeeping/print/tf_buch_druck.h"
 #include "datastore/db_error.h"
 #include "frame/user_dialogs.h"
 #include "printing/list_standard_druck.h"
@@ -17,6 +18,25 @@ std::string engineErrorText(const ds::DbError& e)
     return msg.empty() ? std::string(e.what()) : msg;
 }
 
+bool shown(frame::UserDialogs& dialogs, const print::ReportResult& r)
+{
+    if (!r.ok) dialogs.error(r.message.toStdString());
+    return r.ok;
+}
+
+// A print module on the connection of the window that uses it; an engine error is shown.
+template <typename Module>
+std::unique_ptr<Module> createModule(ds::Database& db, const QString& installation, print::ReportOutput& output,
+                                     frame::UserDialogs& dialogs)
+{
+    try {
+        return std::make_unique<Module>(db, installation, output);
+    } catch (const ds::DbError& e) {
+        dialogs.error(engineErrorText(e));
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 PrintModules::PrintModules(QString installationFolder, print::ui::PrinterQuestion printerSetup)
@@ -28,19 +48,9 @@ PrintModules::~PrintModules() = default;
 
 bool PrintModules::withListModule(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, const ListUse& use)
 {
-    const auto show = [&](const print::ReportResult& r) {
-        if (!r.ok) dialogs.error(r.message.toStdString());
-        return r.ok;
-    };
-    if (m_active) return show(use(*m_active));
-
-    std::unique_ptr<print::TFListStandardDruck> module;
-    try {
-        module = std::make_unique<print::TFListStandardDruck>(db, m_installation, m_output);
-    } catch (const ds::DbError& e) {
-        dialogs.error(engineErrorText(e));
-        return false;
-    }
+    if (m_active) return shown(dialogs, use(*m_active));
+    auto module = createModule<print::TFListStandardDruck>(db, m_installation, m_output, dialogs);
+    if (!module) return false;
     module->ListHeading = m_listHeading;
     module->InsuranceFilter = m_insuranceFilter;
     module->LevyFilter = m_levyFilter;
@@ -61,7 +71,30 @@ bool PrintModules::withListModule(ds::Database& db, frame::UserDialogs& dialogs,
         }
     } release{*this, *module};
     m_active = module.get();
-    return show(use(*module));
+    return shown(dialogs, use(*module));
+}
+
+bool PrintModules::withBookModule(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, const BookUse& use)
+{
+    if (m_activeBook) return shown(dialogs, use(*m_activeBook));
+    auto module = createModule<bookkeeping::TFBuchDruck>(db, m_installation, m_output, dialogs);
+    if (!module) return false;
+    module->BookHeading = m_bookHeading;
+    module->BookReportYear = m_bookReportYear;
+    m_output.setParent(parent);
+
+    struct Release {
+        PrintModules& self;
+        bookkeeping::TFBuchDruck& module;
+        ~Release()
+        {
+            self.m_bookHeading = module.BookHeading;
+            self.m_bookReportYear = module.BookReportYear;
+            self.m_activeBook = nullptr;
+        }
+    } release{*this, *module};
+    m_activeBook = module.get();
+    return shown(dialogs, use(*module));
 }
 
 bool PrintModules::memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)

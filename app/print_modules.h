@@ -33,6 +33,9 @@ class UserDialogs;
 namespace lumo::print {
 class TFListStandardDruck;
 }
+namespace lumo::bookkeeping {
+class TFBuchDruck;
+}
 
 namespace lumo::app {
 
@@ -59,6 +62,11 @@ public:
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
 
+    // The same for the bookkeeping print module (TFBuchDruck), whose job variables
+    // BookHeading and BookReportYear last as long as the program.
+    using BookUse = std::function<print::ReportResult(bookkeeping::TFBuchDruck&)>;
+    bool withBookModule(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, const BookUse& use);
+
     print::ui::WidgetReportOutput& output() { return m_output; }
 
     // The job variables as the last use left them.
@@ -69,6 +77,9 @@ private:
     print::ui::WidgetReportOutput m_output;
     print::TFListStandardDruck* m_active = nullptr;
     QString m_listHeading, m_insuranceFilter, m_levyFilter, m_gardenFilter;
+    bookkeeping::TFBuchDruck* m_activeBook = nullptr;
+    QString m_bookHeading;
+    int m_bookReportYear = 0;
 };
 
 }  // namespace lumo::app

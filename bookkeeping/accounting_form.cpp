@@ -1,7 +1,7 @@
 #include "bookkeeping/accounting_form.h"
 
 #include "bookkeeping/chart.h"
-#include "bookkeeping/messages.h"
+#include "frame/unit_of_work.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
@@ -15,11 +15,11 @@ namespace lumo::bookkeeping {
 
 using ds::Value;
 
-AccountingFormLogic::AccountingFormLogic(frame::TFTabFunc& tf) : m_tf(tf), m_db(tf.database()), m_dialogs(tf.dialogs())
+BuchStammKPlanAbschlussLogic::BuchStammKPlanAbschlussLogic(frame::TFTabFunc& tf) : m_tf(tf), m_db(tf.database()), m_dialogs(tf.dialogs())
 {
 }
 
-bool AccountingFormLogic::open(int preferredYear)
+bool BuchStammKPlanAbschlussLogic::open(int preferredYear)
 {
     try {
         const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
@@ -28,20 +28,20 @@ bool AccountingFormLogic::open(int preferredYear)
         m_state.years = {m_closingYear};
         if (m_closingYear < st->Kalenderjahr) m_state.years.push_back(m_closingYear + 1);
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "PROGRAMMSTATUS");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     const bool offered = std::find(m_state.years.begin(), m_state.years.end(), preferredYear) != m_state.years.end();
     return show(offered ? preferredYear : m_closingYear);
 }
 
-bool AccountingFormLogic::selectYear(int year)
+bool BuchStammKPlanAbschlussLogic::selectYear(int year)
 {
     if (std::find(m_state.years.begin(), m_state.years.end(), year) == m_state.years.end()) return false;
     return show(year);
 }
 
-bool AccountingFormLogic::show(int year)
+bool BuchStammKPlanAbschlussLogic::show(int year)
 {
     m_state.year = year;
     try {
@@ -62,20 +62,20 @@ bool AccountingFormLogic::show(int year)
         }
         loadTaxAccounts();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "ABSCHLUSSSTEUERUNG");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     return true;
 }
 
-void AccountingFormLogic::chooseForm(const std::string& form)
+void BuchStammKPlanAbschlussLogic::chooseForm(const std::string& form)
 {
     if (!m_state.formEditable || (form != kFormBalance && form != kFormCashBasis)) return;
     m_state.form = form;
     loadTaxAccounts();
 }
 
-void AccountingFormLogic::loadTaxAccounts()
+void BuchStammKPlanAbschlussLogic::loadTaxAccounts()
 {
     m_state.taxAccounts.clear();
     ds::Table t(m_db, "STEUERKONTO");
@@ -86,7 +86,7 @@ void AccountingFormLogic::loadTaxAccounts()
         m_state.taxAccounts.push_back({t.field("Bezeichnung").asString(), t.field("Konto").asInteger()});
 }
 
-bool AccountingFormLogic::ok()
+bool BuchStammKPlanAbschlussLogic::ok()
 {
     const int year = m_state.year;
     const bool switched = m_state.form != m_storedForm;
@@ -124,12 +124,33 @@ bool AccountingFormLogic::ok()
         }
         tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "ABSCHLUSSSTEUERUNG");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     m_storedForm = m_state.form;
     m_state.confirmed = true;
     return true;
+}
+
+}  // namespace lumo::bookkeeping
+
+namespace lumo::bookkeeping {
+
+frame::FormState BuchStammKPlanAbschlussLogic::state() const
+{
+    frame::FormState s;
+    std::vector<frame::ListRow> years;
+    for (int y : m_state.years) years.push_back({std::to_string(y), {std::to_string(y)}});
+    s.lists["ComboBoxJahr"] = std::move(years);
+    s.setText("ComboBoxJahr", std::to_string(m_state.year));
+    s.setText("RadioBilanz", m_state.form == kFormBalance ? "1" : "0");
+    s.setText("RadioEAUE", m_state.form == kFormCashBasis ? "1" : "0");
+    for (const char* w : {"RadioBilanz", "RadioEAUE", "GroupBoxAbschlussverfahren"}) s.setEnabled(w, m_state.formEditable);
+    std::vector<frame::ListRow> accounts;
+    for (const TaxAccountChoice& a : m_state.taxAccounts)
+        accounts.push_back({std::to_string(a.konto), {a.bezeichnung, std::to_string(a.konto)}});
+    s.lists["GridSteuerkonten"] = std::move(accounts);
+    return s;
 }
 
 }  // namespace lumo::bookkeeping

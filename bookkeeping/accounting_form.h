@@ -1,5 +1,5 @@
 #pragma once
-// AccountingFormLogic: the window "Abschlußsteuerung" (TFBuchStammKPlanAbschluss), in which
+// BuchStammKPlanAbschlussLogic: the window "Abschlußsteuerung" (TFBuchStammKPlanAbschluss), in which
 // the accounting form of a bookkeeping year is chosen and confirmed.
 //
 // Per year ABSCHLUSSSTEUERUNG holds the form ("b" Bilanz, "e" EAÜ), whether the user has
@@ -18,6 +18,9 @@
 // year writes the tax keys' account numbers (see tax_accounts.h). Everything of ok() is one
 // transaction; a failure rolls it back and shows "Fehler Konto anlegen!".
 
+#include "frame/form_state.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,9 +49,9 @@ struct AccountingFormState {
     std::vector<TaxAccountChoice> taxAccounts;  // of the chosen form
 };
 
-class AccountingFormLogic {
+class BuchStammKPlanAbschlussLogic {
 public:
-    AccountingFormLogic(frame::TFTabFunc& tf);
+    BuchStammKPlanAbschlussLogic(frame::TFTabFunc& tf);
 
     // Reads the status and shows `preferredYear` when it is offered, else J. False when the
     // data cannot be read (the message has been shown).
@@ -58,7 +61,9 @@ public:
     // Confirms the shown year with the chosen form. False when it failed (message shown).
     bool ok();
 
-    const AccountingFormState& state() const { return m_state; }
+    const AccountingFormState& data() const { return m_state; }
+    // Widgets: ComboBoxJahr, RadioBilanz, RadioEAUE (disabled while posted), GridSteuerkonten.
+    frame::FormState state() const;
 
 private:
     bool show(int year);

@@ -1,6 +1,7 @@
 #include "bookkeeping/chart_window.h"
 
-#include "bookkeeping/messages.h"
+#include "bookkeeping/unit.h"
+#include "frame/unit_of_work.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
@@ -24,14 +25,14 @@ std::string codeText(ds::Database& db, const char* table, const std::string& key
 
 }  // namespace
 
-ChartLogic::ChartLogic(ds::Database& db, frame::UserDialogs& dialogs)
+BuchStammKPlanLogic::BuchStammKPlanLogic(ds::Database& db, frame::UserDialogs& dialogs)
     : m_db(db), m_dialogs(dialogs), m_accounts(std::make_unique<ds::Table>(db, "KONTO"))
 {
 }
 
-ChartLogic::~ChartLogic() = default;
+BuchStammKPlanLogic::~BuchStammKPlanLogic() = default;
 
-bool ChartLogic::open()
+bool BuchStammKPlanLogic::open()
 {
     try {
         const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
@@ -43,38 +44,38 @@ bool ChartLogic::open()
         applyYear();
         m_accounts->open();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "KONTO");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     return true;
 }
 
-void ChartLogic::applyYear()
+void BuchStammKPlanLogic::applyYear()
 {
     m_accounts->setFilter("Jahr = " + std::to_string(m_year));
     m_accounts->setFiltered(true);
 }
 
-bool ChartLogic::setYear(int year)
+bool BuchStammKPlanLogic::setYear(int year)
 {
     m_year = year;
     applyYear();
     return true;
 }
 
-bool ChartLogic::hasAccount() const { return m_accounts->isOpen() && m_accounts->hasRecord(); }
+bool BuchStammKPlanLogic::hasAccount() const { return m_accounts->isOpen() && m_accounts->hasRecord(); }
 
-std::int64_t ChartLogic::currentIknr() const { return hasAccount() ? m_accounts->field("IKNr").asInteger() : 0; }
+std::int64_t BuchStammKPlanLogic::currentIknr() const { return hasAccount() ? m_accounts->field("IKNr").asInteger() : 0; }
 
-std::int64_t ChartLogic::currentKnr() const { return hasAccount() ? m_accounts->field("KNr").asInteger() : 0; }
+std::int64_t BuchStammKPlanLogic::currentKnr() const { return hasAccount() ? m_accounts->field("KNr").asInteger() : 0; }
 
-std::optional<AccountGroup> ChartLogic::currentGroup() const
+std::optional<AccountGroup> BuchStammKPlanLogic::currentGroup() const
 {
     if (!hasAccount() || m_accounts->field("Kontengruppe").isNull()) return std::nullopt;
     return groupByKgr(m_db, m_accounts->field("Kontengruppe").asInteger());
 }
 
-void ChartLogic::refresh(std::int64_t iknr)
+void BuchStammKPlanLogic::refresh(std::int64_t iknr)
 {
     if (iknr == 0) iknr = currentIknr();
     m_accounts->close();
@@ -82,7 +83,7 @@ void ChartLogic::refresh(std::int64_t iknr)
     if (iknr != 0) m_accounts->locate("IKNr", Value{iknr});
 }
 
-std::string ChartLogic::search(const std::string& text)
+std::string BuchStammKPlanLogic::search(const std::string& text)
 {
     std::int64_t knr = 0;
     if (!parseAccountNumber(text, knr)) return {};
@@ -91,50 +92,68 @@ std::string ChartLogic::search(const std::string& text)
     return text;
 }
 
-ChartDetail ChartLogic::detail() const
+frame::FormState BuchStammKPlanLogic::state() const
 {
-    ChartDetail d;
-    if (!hasAccount()) return d;
-    ds::Table& a = *m_accounts;
-    d.knr = std::to_string(a.field("KNr").asInteger());
-    d.year = std::to_string(a.field("Jahr").asInteger());
-    d.name = a.field("Bezeichnung").asString();
-    if (const std::optional<TaxKey> key = taxKey(m_db, a.field("Steuerschluessel").asString())) {
-        d.percent = percentText(key->prozent);
-        d.taxKeyName = key->bezeichnung;
+    frame::FormState s;
+    std::vector<frame::ListRow> years;
+    for (int y : m_years) years.push_back({std::to_string(y), {std::to_string(y)}});
+    s.lists["ComboBoxJahr"] = std::move(years);
+    s.setText("ComboBoxJahr", std::to_string(m_year));
+
+    std::string knr, year, name, kind, status, taxKind, usage, percent, taxKeyName, automatic, itemLabel, item;
+    const std::optional<AccountGroup> g = currentGroup();
+    if (hasAccount()) {
+        ds::Table& a = *m_accounts;
+        knr = std::to_string(a.field("KNr").asInteger());
+        year = std::to_string(a.field("Jahr").asInteger());
+        name = a.field("Bezeichnung").asString();
+        if (const std::optional<TaxKey> key = taxKey(m_db, a.field("Steuerschluessel").asString())) {
+            percent = percentText(key->prozent);
+            taxKeyName = key->bezeichnung;
+        }
+        if (a.field("Automatisch").asBool()) automatic = "Automatisch";
+        if (g) {
+            kind = codeText(m_db, "KONTENART", g->kontenart);
+            status = codeText(m_db, "KONTENSTATUS", g->kontenstatus);
+            taxKind = codeText(m_db, "STEUER", g->steuerart);
+            usage = codeText(m_db, "KONTENNUTZUNG", g->nutzungsschluessel);
+            const bool result = g->isResultGroup();
+            itemLabel = result ? "Ergebnisposten:" : "Vermögensposten:";
+            const auto rows = m_db.queryRows(result ? "SELECT Bezeichnung FROM ERGEBNISPOSTEN WHERE EPNr = ?"
+                                                    : "SELECT Bezeichnung FROM VERMOEGENSPOSTEN WHERE VPNr = ?",
+                                             {Value{g->abschlussposten}});
+            item = std::to_string(g->abschlussposten);
+            if (!rows.empty() && std::holds_alternative<std::string>(rows[0][0]))
+                item += "  " + std::get<std::string>(rows[0][0]);
+        }
     }
-    if (a.field("Automatisch").asBool()) d.automatic = "Automatisch";
-    if (const std::optional<AccountGroup> g = currentGroup()) {
-        d.kind = codeText(m_db, "KONTENART", g->kontenart);
-        d.status = codeText(m_db, "KONTENSTATUS", g->kontenstatus);
-        d.taxKind = codeText(m_db, "STEUER", g->steuerart);
-        d.usage = codeText(m_db, "KONTENNUTZUNG", g->nutzungsschluessel);
-        const bool result = g->isResultGroup();
-        d.itemLabel = result ? "Ergebnisposten" : "Vermögensposten";
-        const auto rows = m_db.queryRows(result ? "SELECT Bezeichnung FROM ERGEBNISPOSTEN WHERE EPNr = ?"
-                                                : "SELECT Bezeichnung FROM VERMOEGENSPOSTEN WHERE VPNr = ?",
-                                         {Value{g->abschlussposten}});
-        d.item = std::to_string(g->abschlussposten);
-        if (!rows.empty() && std::holds_alternative<std::string>(rows[0][0]))
-            d.item += "  " + std::get<std::string>(rows[0][0]);
+    s.setText("LabelKontoNr", knr);
+    s.setText("LabelJahr", year);
+    s.setText("LabelBezeichnung", name);
+    s.setText("LabelKontenart", kind);
+    s.setText("LabelKontenstatus", status);
+    s.setText("LabelSteuerart", taxKind);
+    s.setText("LabelNutzung", usage);
+    s.setText("LabelProzent", percent);
+    s.setText("LabelSteuerschluessel", taxKeyName);
+    s.setText("LabelAutomatisch", automatic);
+    s.setText("LabelPostenArt", itemLabel);
+    s.setText("LabelPosten", item);
+
+    // Maintainable group: change, no alignment; fixed group: the reverse; "t" and "s" may
+    // always change their name.
+    bool change = false, align = false;
+    if (g) {
+        change = g->pflegbar || g->nutzungsschluessel == kUsageText || g->nutzungsschluessel == kUsageTax;
+        align = !g->pflegbar;
     }
-    return d;
+    for (const char* w : {"ButtonAendern", "Aendern1"}) s.setEnabled(w, change);
+    for (const char* w : {"ButtonAbgleich", "AbgleichKontenrahmen1"}) s.setEnabled(w, align);
+    for (const char* w : {"ButtonLoeschen", "Loeschen1"}) s.setEnabled(w, hasAccount());
+    return s;
 }
 
-ChartButtons ChartLogic::buttons() const
-{
-    ChartButtons b;
-    if (!hasAccount()) return b;
-    b.remove = true;
-    if (const std::optional<AccountGroup> g = currentGroup()) {
-        b.change = g->pflegbar;
-        b.align = !g->pflegbar;
-        if (g->nutzungsschluessel == kUsageText || g->nutzungsschluessel == kUsageTax) b.change = true;
-    }
-    return b;
-}
-
-bool ChartLogic::remove()
+bool BuchStammKPlanLogic::remove()
 {
     if (!hasAccount()) return false;
     const std::int64_t iknr = currentIknr();
@@ -154,12 +173,17 @@ bool ChartLogic::remove()
             m_dialogs.error("Steuerkonto, löschen nicht möglich!");
             return false;
         }
-        if (!m_dialogs.confirmYesNo("Soll das Konto " + std::to_string(knr) + " wirklich gelöscht werden?")) return false;
-        ds::Transaction tx(m_db);
-        m_accounts->remove();
-        tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "KONTO");
+        frame::showEngineError(m_dialogs, e);
+        return false;
+    }
+    if (!m_dialogs.confirmDestructive("Soll das Konto " + std::to_string(knr) + " wirklich gelöscht werden?",
+                                      frame::UserDialogs::Buttons::YesNo))
+        return false;
+    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+            m_accounts->remove();
+            return true;
+        })) {
         refresh();
         return false;
     }
@@ -167,7 +191,7 @@ bool ChartLogic::remove()
     return true;
 }
 
-ChangeDialog ChartLogic::change()
+ChangeDialog BuchStammKPlanLogic::change()
 {
     if (!hasAccount()) return ChangeDialog::None;
     const std::optional<AccountGroup> g = currentGroup();
@@ -182,7 +206,7 @@ ChangeDialog ChartLogic::change()
     return ChangeDialog::NameOnly;
 }
 
-bool ChartLogic::align()
+bool BuchStammKPlanLogic::align()
 {
     const std::optional<AccountGroup> g = currentGroup();
     if (!g || g->pflegbar) return false;
@@ -197,18 +221,12 @@ bool ChartLogic::align()
     if (!m_dialogs.confirmOkCancel("Neue Bezeichnung: \n\r" + g->bezeichnung + "\n\r" + "\n\r" +
                                    "Neue Beschriftung übernehmen? "))
         return false;
-    try {
-        ds::Transaction tx(m_db);
+    return frame::runUnit(m_db, boxReport(m_dialogs, {}, {m_accounts.get()}), [&](ds::Transaction&) {
         m_accounts->edit();
         m_accounts->field("Bezeichnung").setString(g->bezeichnung);
         m_accounts->post();
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        if (m_accounts->state() == ds::TableState::Edit) m_accounts->cancel();
-        showEngineError(m_dialogs, e, "KONTO");
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace lumo::bookkeeping

@@ -1,5 +1,5 @@
 #pragma once
-// ChartLogic: the chart-of-accounts window "Kontenplan" (TFBuchStammKPlan): the accounts of one
+// BuchStammKPlanLogic: the chart-of-accounts window "Kontenplan" (TFBuchStammKPlan): the accounts of one
 // year, their details, search, delete, change and the alignment of a name with the template.
 //
 // Years: the closing year J (PROGRAMMSTATUS.Jahresabschluss) with J - 1 and J + 1; J is shown
@@ -16,8 +16,15 @@
 //   full change dialog, a fixed one the name-only dialog after a warning (OK/Cancel).
 //   Align: a fixed account takes the group's name after an OK/Cancel question; "j" needs none.
 // Every refusal shows its message and changes nothing.
+//
+// Widgets: ComboBoxJahr, GridKonten (the account cursor), EditSuche; LabelKontoNr, LabelJahr,
+// LabelBezeichnung, LabelKontenart, LabelKontenstatus, LabelSteuerart, LabelNutzung,
+// LabelProzent, LabelSteuerschluessel, LabelAutomatisch, LabelPostenArt, LabelPosten;
+// ButtonHinzufuegen, ButtonAendern, ButtonLoeschen, ButtonAbgleich (and the menu entries of
+// the same actions).
 
 #include "bookkeeping/chart.h"
+#include "frame/form_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,34 +41,12 @@ class UserDialogs;
 
 namespace lumo::bookkeeping {
 
-// The right-hand side of the window for the current account.
-struct ChartDetail {
-    std::string knr;
-    std::string year;
-    std::string name;
-    std::string kind;        // KONTENART text
-    std::string status;      // KONTENSTATUS text
-    std::string taxKind;     // STEUER text
-    std::string usage;       // KONTENNUTZUNG text
-    std::string percent;     // the tax key's percentage, "19 %"
-    std::string taxKeyName;  // the tax key's name
-    std::string automatic;   // "Automatisch" or ""
-    std::string itemLabel;   // "Ergebnisposten" / "Vermögensposten"
-    std::string item;        // number and name of the statement item
-};
-
-struct ChartButtons {
-    bool change = false;     // "Ändern"
-    bool align = false;      // "Abgleich Kontenrahmen"
-    bool remove = false;     // "Löschen"
-};
-
 enum class ChangeDialog { None, Full, NameOnly };
 
-class ChartLogic {
+class BuchStammKPlanLogic {
 public:
-    ChartLogic(ds::Database& db, frame::UserDialogs& dialogs);
-    ~ChartLogic();
+    BuchStammKPlanLogic(ds::Database& db, frame::UserDialogs& dialogs);
+    ~BuchStammKPlanLogic();
 
     bool open();
     const std::vector<int>& years() const { return m_years; }
@@ -81,8 +66,8 @@ public:
     // positions the list on the nearest account of the shown year.
     std::string search(const std::string& text);
 
-    ChartDetail detail() const;
-    ChartButtons buttons() const;
+    // Year list, the details of the current account (right-hand side) and the buttons.
+    frame::FormState state() const;
 
     bool remove();
     // Checks of "Ändern"; which dialog the window opens.

@@ -1,7 +1,7 @@
 #include "bookkeeping/payment_accounts.h"
 
 #include "bookkeeping/chart.h"
-#include "bookkeeping/messages.h"
+#include "frame/unit_of_work.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
@@ -32,12 +32,12 @@ std::int64_t openInvoicesBefore(ds::Database& db, int year)
                        {Value{std::int64_t{year}}});
 }
 
-PaymentAccountsLogic::PaymentAccountsLogic(frame::TFTabFunc& tf) : m_tf(tf), m_db(tf.database()), m_dialogs(tf.dialogs())
+BuchStammKPlanZKontenLogic::BuchStammKPlanZKontenLogic(frame::TFTabFunc& tf) : m_tf(tf), m_db(tf.database()), m_dialogs(tf.dialogs())
 {
     for (int i = 0; i < 4; ++i) m_roles[static_cast<size_t>(i)] = {kRoleKeys[i], kRoleNames[i], {}};
 }
 
-void PaymentAccountsLogic::loadSelectable()
+void BuchStammKPlanZKontenLogic::loadSelectable()
 {
     m_selectable.clear();
     ds::Table t(m_db, "KONTO");
@@ -49,7 +49,7 @@ void PaymentAccountsLogic::loadSelectable()
         m_selectable.push_back({t.field("KNr").asInteger(), t.field("Bezeichnung").asString()});
 }
 
-bool PaymentAccountsLogic::open(const std::function<void(int)>& staleInvoices)
+bool BuchStammKPlanZKontenLogic::open(const std::function<void(int)>& staleInvoices)
 {
     std::array<std::int64_t, 4> stored{};
     try {
@@ -68,7 +68,7 @@ bool PaymentAccountsLogic::open(const std::function<void(int)>& staleInvoices)
             }
         }
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "ZAHLUNGSSTEUERUNG");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     if (m_selectable.empty()) m_dialogs.information(kNoAccounts);
@@ -90,7 +90,7 @@ bool PaymentAccountsLogic::open(const std::function<void(int)>& staleInvoices)
     return true;
 }
 
-bool PaymentAccountsLogic::selectableNumber(const std::string& number) const
+bool BuchStammKPlanZKontenLogic::selectableNumber(const std::string& number) const
 {
     std::int64_t n = 0;
     if (!parseAccountNumber(number, n)) return false;
@@ -99,7 +99,7 @@ bool PaymentAccountsLogic::selectableNumber(const std::string& number) const
     return false;
 }
 
-std::string PaymentAccountsLogic::accountName(const std::string& number) const
+std::string BuchStammKPlanZKontenLogic::accountName(const std::string& number) const
 {
     std::int64_t n = 0;
     if (!parseAccountNumber(number, n)) return {};
@@ -108,12 +108,12 @@ std::string PaymentAccountsLogic::accountName(const std::string& number) const
     return {};
 }
 
-void PaymentAccountsLogic::setNumber(int role, const std::string& number)
+void BuchStammKPlanZKontenLogic::setNumber(int role, const std::string& number)
 {
     if (role >= 0 && role < 4) m_roles[static_cast<size_t>(role)].number = number;
 }
 
-bool PaymentAccountsLogic::leaveNumber(int role)
+bool BuchStammKPlanZKontenLogic::leaveNumber(int role)
 {
     if (role < 0 || role >= 4) return false;
     const std::string& number = m_roles[static_cast<size_t>(role)].number;
@@ -128,7 +128,7 @@ bool PaymentAccountsLogic::leaveNumber(int role)
     return true;
 }
 
-int PaymentAccountsLogic::checkAll()
+int BuchStammKPlanZKontenLogic::checkAll()
 {
     for (int i = 0; i < 4; ++i)
         if (!selectableNumber(m_roles[static_cast<size_t>(i)].number)) {
@@ -138,7 +138,7 @@ int PaymentAccountsLogic::checkAll()
     return -1;
 }
 
-bool PaymentAccountsLogic::preset()
+bool BuchStammKPlanZKontenLogic::preset()
 {
     try {
         ds::Transaction tx(m_db);
@@ -157,7 +157,7 @@ bool PaymentAccountsLogic::preset()
         }
         tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "KONTO");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     loadSelectable();
@@ -166,7 +166,38 @@ bool PaymentAccountsLogic::preset()
     return true;
 }
 
-bool PaymentAccountsLogic::ok()
+const char* BuchStammKPlanZKontenLogic::numberWidget(int role)
+{
+    static const char* const names[4] = {"EditBank1", "EditBank2", "EditKasse1", "EditKasse2"};
+    return names[role];
+}
+
+const char* BuchStammKPlanZKontenLogic::nameWidget(int role)
+{
+    static const char* const names[4] = {"LabelBank1", "LabelBank2", "LabelKasse1", "LabelKasse2"};
+    return names[role];
+}
+
+const char* BuchStammKPlanZKontenLogic::searchWidget(int role)
+{
+    static const char* const names[4] = {"ButtonSuchenBank1", "ButtonSuchenBank2", "ButtonSuchenKasse1",
+                                         "ButtonSuchenKasse2"};
+    return names[role];
+}
+
+frame::FormState BuchStammKPlanZKontenLogic::state() const
+{
+    frame::FormState s;
+    for (int i = 0; i < 4; ++i) {
+        const PaymentRole& r = m_roles[static_cast<size_t>(i)];
+        s.setText(numberWidget(i), r.number);
+        s.setText(nameWidget(i), accountName(r.number));
+    }
+    s.setText("LabelKalenderjahr", "Konten des Jahres " + std::to_string(m_year));
+    return s;
+}
+
+bool BuchStammKPlanZKontenLogic::ok()
 {
     if (checkAll() >= 0) return false;
     try {
@@ -176,7 +207,7 @@ bool PaymentAccountsLogic::ok()
                          {Value{std::int64_t{std::stoll(r.number)}}, Value{r.kennzeichen}});
         tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "ZAHLUNGSSTEUERUNG");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     return true;
@@ -184,7 +215,7 @@ bool PaymentAccountsLogic::ok()
 
 // ------------------------------------------------------------------ stale invoices
 
-StaleInvoicesLogic::StaleInvoicesLogic(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear)
+BuchStammKPlanZKJRLogic::BuchStammKPlanZKJRLogic(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear)
     : m_db(db), m_dialogs(dialogs), m_calendarYear(calendarYear)
 {
     for (int y = calendarYear - 1; y >= calendarYear - 5; --y) {
@@ -201,7 +232,7 @@ StaleInvoicesLogic::StaleInvoicesLogic(ds::Database& db, frame::UserDialogs& dia
     }
 }
 
-bool StaleInvoicesLogic::ok(const std::set<int>& ticked)
+bool BuchStammKPlanZKJRLogic::ok(const std::set<int>& ticked)
 {
     bool previousYear = false;
     try {
@@ -214,7 +245,7 @@ bool StaleInvoicesLogic::ok(const std::set<int>& ticked)
         }
         tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "JAHRESRECHNUNG");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     if (previousYear) m_dialogs.information("Bitte EB-Wert für das Konto 1401 prüfen!");

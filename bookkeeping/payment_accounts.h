@@ -1,6 +1,6 @@
 #pragma once
-// PaymentAccountsLogic: the window "Zahlungskonten für die Jahresrechnungen"
-// (TFBuchStammKPlanZKonten), and StaleInvoicesLogic: its dialog TFBuchStammKPlanZKJR.
+// BuchStammKPlanZKontenLogic: the window "Zahlungskonten für die Jahresrechnungen"
+// (TFBuchStammKPlanZKonten), and BuchStammKPlanZKJRLogic: its dialog TFBuchStammKPlanZKJR.
 //
 // Four payment roles (ZAHLUNGSSTEUERUNG): "1" Bank 1, "2" Bank 2, "5" Kasse 1, "6" Kasse 2.
 // Each holds the number of an account of the calendar year in the payment range 1000-1299;
@@ -15,6 +15,8 @@
 // ok() checks the four numbers (Bank 1, Bank 2, Kasse 1, Kasse 2; the first one not among the
 // selectable accounts is named by the error) and writes them in one transaction; nothing is
 // written when a number fails.
+
+#include "frame/form_state.h"
 
 #include <array>
 #include <cstdint>
@@ -46,9 +48,9 @@ struct SelectableAccount {
     std::string bezeichnung;
 };
 
-class PaymentAccountsLogic {
+class BuchStammKPlanZKontenLogic {
 public:
-    explicit PaymentAccountsLogic(frame::TFTabFunc& tf);
+    explicit BuchStammKPlanZKontenLogic(frame::TFTabFunc& tf);
 
     // staleInvoices is called when Bank 1 is not set up and earlier years have open invoices
     // (it shows the stale-invoice dialog). False when the data cannot be read.
@@ -73,6 +75,13 @@ public:
     // "OK": checks and writes the four roles.
     bool ok();
 
+    // Widgets per role (Bank 1, Bank 2, Kasse 1, Kasse 2): the number field, the account's
+    // name and the search button.
+    static const char* numberWidget(int role);
+    static const char* nameWidget(int role);
+    static const char* searchWidget(int role);
+    frame::FormState state() const;
+
 private:
     bool selectableNumber(const std::string& number) const;
     void loadSelectable();
@@ -92,9 +101,9 @@ struct StaleYear {
     bool enabled = false;   // a year without open invoices cannot be ticked
 };
 
-class StaleInvoicesLogic {
+class BuchStammKPlanZKJRLogic {
 public:
-    StaleInvoicesLogic(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear);
+    BuchStammKPlanZKJRLogic(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear);
 
     // The years C-1 ... C-5 with their open invoices.
     const std::vector<StaleYear>& years() const { return m_years; }

@@ -1,6 +1,6 @@
 #include "bookkeeping/tax_rates.h"
 
-#include "bookkeeping/messages.h"
+#include "frame/unit_of_work.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
@@ -57,19 +57,32 @@ void changeRate(ds::Database& db, int rate, int percent)
 
 }  // namespace
 
-bool TaxRatesLogic::open()
+const frame::FieldSpec kFieldRate1{"STEUERSCHLUESSEL", "Prozent", "EditSteuersatz1", "Steuersatz &1:",
+                                   frame::FieldCheck::None, nullptr, "00", "Regelsteuersatz in Prozent"};
+const frame::FieldSpec kFieldRate2{"STEUERSCHLUESSEL", "Prozent", "EditSteuersatz2", "Steuersatz &2:",
+                                   frame::FieldCheck::None, nullptr, "00", "Ermäßigter Steuersatz in Prozent"};
+
+frame::FormState BuchStammSteuerLogic::state() const
+{
+    frame::FormState s;
+    s.setText(kFieldRate1.widget, m_rate1);
+    s.setText(kFieldRate2.widget, m_rate2);
+    return s;
+}
+
+bool BuchStammSteuerLogic::open()
 {
     try {
         m_rate1 = rateOf(m_db, 1);
         m_rate2 = rateOf(m_db, 2);
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "STEUERSCHLUESSEL");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     return true;
 }
 
-bool TaxRatesLogic::ok(const std::string& rate1, const std::string& rate2)
+bool BuchStammSteuerLogic::ok(const std::string& rate1, const std::string& rate2)
 {
     const std::optional<int> r1 = parseRate(rate1);
     const std::optional<int> r2 = parseRate(rate2);
@@ -84,7 +97,7 @@ bool TaxRatesLogic::ok(const std::string& rate1, const std::string& rate2)
         if (std::to_string(*r2) != m_rate2) changeRate(m_db, 2, *r2);
         tx.commit();
     } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e, "STEUERSCHLUESSEL");
+        frame::showEngineError(m_dialogs, e);
         return false;
     }
     m_rate1 = std::to_string(*r1);

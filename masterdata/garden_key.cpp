@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace lumo::masterdata {
 
 GardenKey deriveGardenKey(const std::string& input)
@@ -20,15 +22,35 @@ GardenKey deriveGardenKey(const std::string& input)
         s.truncate(start + 1);
     }
     out.designation = s.toStdString();
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); })) {
+        out.error = GardenKeyError::NoDigit;
+        return out;
+    }
     // A designation without letter ends in a blank before it is padded, so that "12" sorts
-    // before "12a"; that blank is not part of the stored key.
+    // before "12a"; that blank is not part of the stored key, but it must fit.
     QString padded = isLetter(s.back()) ? s : s + u' ';
-    if (padded.size() < kGardenKeyLength) padded.prepend(QString(kGardenKeyLength - padded.size(), u'0'));
+    if (padded.size() > kGardenKeyLength) {
+        out.error = GardenKeyError::TooLong;
+        return out;
+    }
+    padded.prepend(QString(kGardenKeyLength - padded.size(), u'0'));
     while (padded.endsWith(u' ')) padded.chop(1);
-    if (padded.size() > kGardenKeyLength) return out;
     out.key = padded.toStdString();
     out.valid = true;
+    out.error = GardenKeyError::None;
     return out;
+}
+
+std::string gardenKeyMessage(GardenKeyError error)
+{
+    switch (error) {
+    case GardenKeyError::None: return {};
+    case GardenKeyError::Empty: return "Bitte Gartennummer eingeben!";
+    case GardenKeyError::NoDigit: return "Die Gartennummer muss eine Zahl enthalten, z. B. 12 oder 12a!";
+    case GardenKeyError::TooLong:
+        return "Die Gartennummer ist zu lang: höchstens 9 Ziffern, mit einem Buchstaben am Ende 10 Zeichen!";
+    }
+    return {};
 }
 
 bool findGarden(ds::Table& gardens, const std::string& key)

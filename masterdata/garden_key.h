@@ -14,6 +14,11 @@
 // The stored key carries no trailing blank: a digit-only designation gives a nine-character
 // key. Older data may hold the same key with a blank in the tenth place; findGarden() accepts
 // both spellings, so both windows that derive keys (gardens and members) meet the same rows.
+//
+// Refused (valid == false, error says why): an empty or blank input; an input without any
+// digit ("abc" would become the key "000000000a" and sort before every number); a number
+// whose key would need more than 10 characters with its blank (ten digits: "1234567890" would
+// sort before "200000000").
 
 #include <optional>
 #include <string>
@@ -26,13 +31,19 @@ namespace lumo::masterdata {
 
 inline constexpr int kGardenKeyLength = 10;
 
+enum class GardenKeyError { None, Empty, NoDigit, TooLong };
+
 struct GardenKey {
     std::string designation;  // GBez, e.g. "12a"
-    std::string key;          // GNr, e.g. "000000012a"; empty for empty input
-    bool valid = false;       // false: empty input, or a designation longer than the key
+    std::string key;          // GNr, e.g. "000000012a"; empty when refused
+    bool valid = false;
+    GardenKeyError error = GardenKeyError::Empty;
 };
 
 GardenKey deriveGardenKey(const std::string& input);
+
+// The German message for a refused number ("Bitte Gartennummer eingeben!" for an empty one).
+std::string gardenKeyMessage(GardenKeyError error);
 
 // Positions gardens (a cursor on GARTEN) on the garden with this key, in either spelling
 // (with or without the blank in the tenth place). False and unmoved when there is none.

@@ -317,11 +317,17 @@ void TFMain::runItem(const std::string& name)
         } else if (name == "Datenordneruebernehmen1" || name == "Datenordnereinspielen1" ||
                    name == "Datenordnerkopieren1") {
             const QString workingFolder = QDir::currentPath();
-            // A take-over replaces the database file: the connection must be closed first.
-            if (name == "Datenordneruebernehmen1") closeDatabase();
+            // The data folder windows work on the files: the connection is closed first.
+            closeDatabase();
             const bool ok = openWindow(name);
             if (ok) {
-                m_dialogs->information(name == "Datenordnerkopieren1" ? kRestartAfterBackup : kRestart);
+                // The restore window has told the user itself; after a new data folder the
+                // backup question would be about data the user just brought back.
+                if (name == "Datenordnerkopieren1")
+                    m_dialogs->information(kRestartAfterBackup);
+                else if (name == "Datenordneruebernehmen1")
+                    m_dialogs->information(kRestart);
+                if (name != "Datenordnerkopieren1") m_closed = true;
                 QTimer::singleShot(0, this, &QWidget::close);
             }
             QDir::setCurrent(workingFolder);
@@ -389,12 +395,10 @@ void TFMain::closeEvent(QCloseEvent* e)
         return;
     }
     m_closed = true;
-    if (m_start) {
-        m_close = m_start->backupQuestion();
-        // The data folder copy window opens here once it exists.
-        if (m_close.backupRequested && m_registry.has("Datenordnerkopieren1")) openWindow("Datenordnerkopieren1");
-    }
+    if (m_start) m_close = m_start->backupQuestion();
+    // The copy works on the files of the data folder: the connection is closed first.
     closeDatabase();
+    if (m_close.backupRequested && m_registry.has("Datenordnerkopieren1")) openWindow("Datenordnerkopieren1");
     m_meldung->close();
     e->accept();
 }

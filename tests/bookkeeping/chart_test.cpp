@@ -3,6 +3,7 @@
 #include "bookkeeping/chart_dialogs.h"
 #include "bookkeeping/chart_window.h"
 #include "bookkeeping/tax_accounts.h"
+#include "bookkeeping/tax_panel.h"
 #include "datastore/table.h"
 #include "fixture.h"
 
@@ -17,10 +18,10 @@ using frame::DialogKind;
 
 class Chart : public BookTest {
 protected:
-    ChartLogic& chart()
+    BuchStammKPlanLogic& chart()
     {
         if (!m_chart) {
-            m_chart = std::make_unique<ChartLogic>(db, dialogs);
+            m_chart = std::make_unique<BuchStammKPlanLogic>(db, dialogs);
             EXPECT_TRUE(m_chart->open());
         }
         return *m_chart;
@@ -36,8 +37,15 @@ protected:
                      {Value{std::int64_t{year}}, Value{knr}});
     }
     AccountGroup groupAt(std::int64_t first) { return groupByFirstAccount(db, first).value(); }
+    // Chooses the group starting at `first` in an add dialog, as the user would.
+    static void choose(GroupBrowser& dialog, const AccountGroup& g)
+    {
+        dialog.setKind(g.isResultGroup() ? ItemKind::Result : ItemKind::Balance);
+        EXPECT_EQ(dialog.positionItem(std::to_string(g.anfangskonto)), std::to_string(g.anfangskonto));
+        ASSERT_TRUE(dialog.selectGroup(g.kgr)) << g.anfangskonto;
+    }
 
-    std::unique_ptr<ChartLogic> m_chart;
+    std::unique_ptr<BuchStammKPlanLogic> m_chart;
 };
 
 TEST_F(Chart, DeleteIsRefusedForBookedInvoiceAndTaxAccounts)
@@ -88,8 +96,11 @@ TEST_F(Chart, ButtonsChangeAndAlignFollowTheGroup)
     for (const Case& c : {Case{1200, true, false}, Case{120, true, true}, Case{1360, false, true}}) {
         SCOPED_TRACE(c.knr);
         go(c.knr);
-        EXPECT_EQ(chart().buttons().change, c.change);
-        EXPECT_EQ(chart().buttons().align, c.align);
+        const frame::FormState s = chart().state();
+        EXPECT_EQ(s.enabled("ButtonAendern"), c.change);
+        EXPECT_EQ(s.enabled("Aendern1"), c.change);
+        EXPECT_EQ(s.enabled("ButtonAbgleich"), c.align);
+        EXPECT_TRUE(s.enabled("ButtonLoeschen"));
     }
 
     go(1200);
@@ -138,42 +149,51 @@ TEST_F(Chart, SearchPositionsInTheShownYear)
     chart().setYear(kYear - 1);
     chart().search("1");
     EXPECT_EQ(chart().currentKnr(), 1200);
-    EXPECT_EQ(chart().detail().name, "Bank");
-    EXPECT_EQ(chart().detail().status, "Aktivkonto");
-    EXPECT_EQ(chart().detail().itemLabel, "Vermögensposten");
+    const frame::FormState s = chart().state();
+    EXPECT_EQ(s.text("LabelBezeichnung"), "Bank");
+    EXPECT_EQ(s.text("LabelKontenstatus"), "Aktivkonto");
+    EXPECT_EQ(s.text("LabelPostenArt"), "Vermögensposten:");
+    EXPECT_EQ(s.text("ComboBoxJahr"), std::to_string(kYear - 1));
+    EXPECT_EQ(s.lists.at("ComboBoxJahr").size(), 3u);
 }
 
 TEST_F(Chart, FixedAccountOncePerYear)
 {
-    AddFixedAccountLogic add(tf, kYear);
-    const auto items = add.items();
-    const int item = itemIndexFor(items, 1360);
-    ASSERT_GE(item, 0);
-    EXPECT_EQ(items[static_cast<size_t>(item)].nr, 1000);
-    const auto groups = add.groupsOf(item);
-    ASSERT_EQ(groups.size(), 1u);  // 1360; the ranges of the item are not offered
-    EXPECT_EQ(groups[0].anfangskonto, 1360);
+    BuchStammKPlanKEinLogic add(tf, kYear);
+    // Typing an account number finds the item holding it; its fixed groups are offered.
+    EXPECT_EQ(add.positionItem("13x"), "");
+    EXPECT_EQ(add.positionItem("1360"), "1360");
+    EXPECT_EQ(add.items()[static_cast<size_t>(add.itemIndex())].nr, 1000);
+    ASSERT_EQ(add.groups().size(), 1u);  // 1360; the ranges of the item are not offered
+    EXPECT_EQ(add.groups()[0].anfangskonto, 1360);
+    EXPECT_TRUE(add.state().enabled("ButtonUebernehmen"));
+    EXPECT_EQ(add.state().text("LabelPosten"), "&Vermögensposten:");
 
-    EXPECT_TRUE(add.takeOver(groups[0], {}));
+    EXPECT_TRUE(add.takeOver({}));
     EXPECT_EQ(dialogs.informations(), std::vector<std::string>{"Kontendefinition wird übernommen"});
     const std::string after = snapshot();
-    EXPECT_FALSE(add.takeOver(groups[0], {}));
+    EXPECT_FALSE(add.takeOver({}));
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Konto existiert bereits!"});
     EXPECT_EQ(snapshot(), after);
 
-    AddFixedAccountLogic nextYear(tf, kYear + 1);
-    EXPECT_TRUE(nextYear.takeOver(groups[0], {}));
+    BuchStammKPlanKEinLogic nextYear(tf, kYear + 1);
+    choose(nextYear, groupAt(1360));
+    EXPECT_TRUE(nextYear.takeOver({}));
     EXPECT_EQ(accounts(kYear, 1360), 1);
     EXPECT_EQ(accounts(kYear + 1, 1360), 1);
+
+    // An item without fixed groups: nothing to take over.
+    add.positionItem("10");
+    EXPECT_TRUE(add.groups().empty());
+    EXPECT_FALSE(add.state().enabled("ButtonUebernehmen"));
 }
 
 TEST_F(Chart, FixedAccountWithTaxKindAsksForTheKey)
 {
-    AddFixedAccountLogic add(tf, kYear);
-    add.setKind(ItemKind::Result);
-    const AccountGroup gifts = groupAt(8606);  // tax kind "v"
+    BuchStammKPlanKEinLogic add(tf, kYear);
+    choose(add, groupAt(8606));  // tax kind "v"
     int asked = 0;
-    EXPECT_TRUE(add.takeOver(gifts, [&](const AccountGroup& g) {
+    EXPECT_TRUE(add.takeOver([&](const AccountGroup& g) {
         ++asked;
         EXPECT_EQ(g.steuerart, "v");
         return TaxChoice{"3", true};
@@ -183,7 +203,8 @@ TEST_F(Chart, FixedAccountWithTaxKindAsksForTheKey)
     EXPECT_EQ(integer("SELECT Automatisch FROM KONTO WHERE KNr = 8606"), 1);
 
     // No tax kind: no question, key "0".
-    EXPECT_TRUE(add.takeOver(groupAt(8611), [&](const AccountGroup&) {
+    choose(add, groupAt(8611));
+    EXPECT_TRUE(add.takeOver([&](const AccountGroup&) {
         ++asked;
         return TaxChoice{"3", true};
     }));
@@ -191,10 +212,41 @@ TEST_F(Chart, FixedAccountWithTaxKindAsksForTheKey)
     EXPECT_EQ(text("SELECT Steuerschluessel FROM KONTO WHERE KNr = 8611"), "0");
 }
 
+// The "Steuerabzug" choice: keys of the group's kind and "0"; "0" unticks "Automatisch".
+TEST_F(Chart, TaxChoiceRules)
+{
+    BuchStammKPlanSteuerLogic tax(db);
+    tax.setGroup(groupAt(3000), {"1", true});  // kind "m"
+    frame::FormState s;
+    tax.draw(s);
+    EXPECT_TRUE(s.visible("PanelSteuer"));
+    EXPECT_EQ(s.lists.at("ComboBoxSteuerschluessel").size(), 3u);  // "0", "1", "2"
+    EXPECT_EQ(s.text("LabelProzent"), "19 %");
+    EXPECT_TRUE(s.visible("CheckBoxAutomatisch"));
+    EXPECT_FALSE(tax.chooseKey("3"));  // input tax on an income group
+    EXPECT_TRUE(tax.chooseKey("0"));
+    EXPECT_FALSE(tax.choice().automatic);
+    tax.setAutomatic(true);
+    EXPECT_FALSE(tax.choice().automatic);
+    s = {};
+    tax.draw(s);
+    EXPECT_FALSE(s.visible("CheckBoxAutomatisch"));
+    EXPECT_TRUE(tax.chooseKey("2"));
+    tax.setAutomatic(true);
+    EXPECT_TRUE(tax.choice().automatic);
+
+    tax.setGroup(groupAt(2200), {"1", true});  // no tax kind
+    s = {};
+    tax.draw(s);
+    EXPECT_FALSE(s.visible("PanelSteuer"));
+    EXPECT_EQ(tax.choice().key, "0");
+    EXPECT_FALSE(tax.choice().automatic);
+}
+
 TEST_F(Chart, NewAccountNumberChecks)
 {
-    NewAccountLogic add(tf, kYear);
-    add.selectGroup(groupAt(1200));  // Bank 1200-1299
+    BuchStammKPlanKNeuLogic add(tf, kYear);
+    choose(add, groupAt(1200));  // Bank 1200-1299
     EXPECT_EQ(add.number(), "1200");
     struct Case {
         const char* text;
@@ -222,26 +274,35 @@ TEST_F(Chart, NewAccountNumberChecks)
     const std::string before = snapshot();
     add.setNumber("1299");
     dialogs.reset();
-    EXPECT_FALSE(add.takeOver("   ", {}));
+    add.setName("   ");
+    EXPECT_FALSE(add.takeOver());
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Bitte Kontenbezeichnung eingeben!"});
     add.setNumber("1300");
-    EXPECT_FALSE(add.takeOver("Sparkasse", {}));
+    add.setName("Sparkasse");
+    EXPECT_FALSE(add.takeOver());
+    add.setNumber("1299");
+    add.setName(std::string(81, 'x'));
+    EXPECT_FALSE(add.takeOver());
     EXPECT_EQ(snapshot(), before);
 
     add.setNumber("1299");
-    EXPECT_TRUE(add.takeOver("Sparkasse", {}));
+    add.setName("Sparkasse");
+    EXPECT_TRUE(add.takeOver());
     EXPECT_EQ(accounts(kYear, 1299), 1);
+    EXPECT_EQ(add.number(), "1200");  // ready for the next account
+    EXPECT_EQ(add.state().text("EditBezeichnung"), "");
     dialogs.reset();
     add.setNumber("1299");
     EXPECT_FALSE(add.leaveNumber());
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Konto existiert bereits!"});
-    EXPECT_FALSE(add.takeOver("Nochmal", {}));
+    add.setName("Nochmal");
+    EXPECT_FALSE(add.takeOver());
     EXPECT_EQ(accounts(kYear, 1299), 1);
 }
 
 TEST_F(Chart, NewAccountSideAndTaxChoice)
 {
-    NewAccountLogic add(tf, kYear);
+    BuchStammKPlanKNeuLogic add(tf, kYear);
     struct Case {
         std::int64_t group;  // Anfangskonto of the range
         TaxChoice tax;
@@ -262,10 +323,14 @@ TEST_F(Chart, NewAccountSideAndTaxChoice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         const AccountGroup g = groupAt(c.group);
-        add.selectGroup(g);
+        choose(add, g);
+        EXPECT_EQ(add.state().visible("PanelSteuer"), g.allowsTax());
         const std::int64_t knr = c.group + offset++;
         add.setNumber(std::to_string(knr));
-        ASSERT_TRUE(add.takeOver("Konto " + std::to_string(knr), c.tax)) << dialogs.transcript();
+        add.setName("Konto " + std::to_string(knr));
+        add.tax().chooseKey(c.tax.key);
+        add.tax().setAutomatic(c.tax.automatic);
+        ASSERT_TRUE(add.takeOver()) << dialogs.transcript();
         const auto row = db.queryRows("SELECT SaldoText, EBWertKz, Steuerschluessel, Automatisch, Kontengruppe FROM "
                                       "KONTO WHERE IKNr = ?",
                                       {Value{add.createdIknr()}})
@@ -285,21 +350,37 @@ TEST_F(Chart, NewAccountSideAndTaxChoice)
 TEST_F(Chart, ChangeAccountAndName)
 {
     const std::int64_t iknr = addAccount(kYear, 3001);
-    ChangeAccountLogic change(db, dialogs, iknr);
+    BuchStammKPlanKAendernLogic change(db, dialogs, iknr);
     ASSERT_TRUE(change.load());
-    EXPECT_TRUE(change.taxPanelVisible());
-    EXPECT_FALSE(change.save("", {"1", true}));
+    EXPECT_TRUE(change.state().visible("PanelSteuer"));
+    change.setName("");
+    EXPECT_FALSE(change.ok());
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Bitte Kontenbezeichnung eingeben!"});
-    EXPECT_TRUE(change.save("Kurse", {"2", true}));
+    change.setName("Kurse");
+    change.tax().chooseKey("2");
+    change.tax().setAutomatic(true);
+    EXPECT_TRUE(change.ok());
     EXPECT_EQ(text("SELECT Bezeichnung || Steuerschluessel || Automatisch FROM KONTO WHERE IKNr = ?", {Value{iknr}}),
               "Kurse21");
-    EXPECT_TRUE(change.save("Kurse", {"0", true}));
+    change.tax().chooseKey("0");
+    EXPECT_TRUE(change.ok());
     EXPECT_EQ(integer("SELECT Automatisch FROM KONTO WHERE IKNr = ?", {Value{iknr}}), 0);
 
+    // A group without tax kind shows no panel and keeps the account's key.
+    const std::int64_t gift = addAccount(kYear, 2201);
+    BuchStammKPlanKAendernLogic plain(db, dialogs, gift);
+    ASSERT_TRUE(plain.load());
+    EXPECT_FALSE(plain.state().visible("PanelSteuer"));
+
+    BuchStammKPlanTextAendernLogic name(db, dialogs, iknr);
+    ASSERT_TRUE(name.load());
+    EXPECT_EQ(name.state().text("LabelKontoNr"), "Konto Nr.: 3001");
     dialogs.reset();
-    EXPECT_FALSE(change.saveName(" "));
+    name.setName(" ");
+    EXPECT_FALSE(name.ok());
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Bitte Kontenbezeichnung eintragen!"});
-    EXPECT_TRUE(change.saveName("Vereinsheim Sonnenschein"));
+    name.setName("Vereinsheim Sonnenschein");
+    EXPECT_TRUE(name.ok());
     EXPECT_EQ(text("SELECT Bezeichnung FROM KONTO WHERE IKNr = ?", {Value{iknr}}), "Vereinsheim Sonnenschein");
 }
 

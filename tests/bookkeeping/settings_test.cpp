@@ -31,7 +31,7 @@ protected:
 
 TEST_F(Settings, TaxRatesRenameOnlyTheChangedRate)
 {
-    TaxRatesLogic rates(db, dialogs);
+    BuchStammSteuerLogic rates(db, dialogs);
     ASSERT_TRUE(rates.open());
     EXPECT_EQ(rates.rateText(1), "19");
     EXPECT_EQ(rates.rateText(2), "7");
@@ -55,7 +55,7 @@ TEST_F(Settings, TaxRatesRenameOnlyTheChangedRate)
 
 TEST_F(Settings, PaymentAccountsPresetCheckAndStore)
 {
-    PaymentAccountsLogic pay(tf);
+    BuchStammKPlanZKontenLogic pay(tf);
     int staleAsked = 0;
     ASSERT_TRUE(pay.open([&](int) { ++staleAsked; }));
     EXPECT_EQ(staleAsked, 0);  // nothing open from earlier years
@@ -90,7 +90,7 @@ TEST_F(Settings, PaymentAccountsPresetCheckAndStore)
     // A stored role outside the range is cleared with the error.
     db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 1400 WHERE Kennzeichen = '6'");
     dialogs.reset();
-    PaymentAccountsLogic again(tf);
+    BuchStammKPlanZKontenLogic again(tf);
     ASSERT_TRUE(again.open({}));
     EXPECT_EQ(again.roles()[3].number, "");
     EXPECT_EQ(again.roles()[0].number, "1200");
@@ -104,12 +104,12 @@ TEST_F(Settings, StaleInvoicesAreOfferedAndClosed)
     addInvoice(kYear - 1, 3, 0);
     addInvoice(kYear - 3, 1, 700);
     addInvoice(kYear, 1, 900);
-    PaymentAccountsLogic pay(tf);
+    BuchStammKPlanZKontenLogic pay(tf);
     int askedFor = 0;
     ASSERT_TRUE(pay.open([&](int year) { askedFor = year; }));
     EXPECT_EQ(askedFor, kYear);
 
-    StaleInvoicesLogic stale(db, dialogs, kYear);
+    BuchStammKPlanZKJRLogic stale(db, dialogs, kYear);
     ASSERT_EQ(stale.years().size(), 5u);
     EXPECT_EQ(stale.years()[0].text, "2025:  2 Jahresrechnungen offen");
     EXPECT_EQ(stale.years()[1].text, "2024 Keine Jahresrechnungen offen");
@@ -126,20 +126,20 @@ TEST_F(Settings, StaleInvoicesAreOfferedAndClosed)
 
 TEST_F(Settings, AccountingFormConfirmAndSwitch)
 {
-    AccountingFormLogic form(tf);
+    BuchStammKPlanAbschlussLogic form(tf);
     ASSERT_TRUE(form.open());
-    EXPECT_EQ(form.state().years, std::vector<int>{kYear});  // J = C: one year
-    EXPECT_FALSE(form.state().confirmed);
-    EXPECT_TRUE(form.state().formEditable);
+    EXPECT_EQ(form.data().years, std::vector<int>{kYear});  // J = C: one year
+    EXPECT_FALSE(form.data().confirmed);
+    EXPECT_TRUE(form.data().formEditable);
     EXPECT_EQ(taxAccountsOf(kYear), (std::vector<std::int64_t>{1571, 1576, 1771, 1776}));
-    EXPECT_EQ(form.state().taxAccounts.size(), 4u);
+    EXPECT_EQ(form.data().taxAccounts.size(), 4u);
 
     // A booking on the old output-tax account 1776 keeps it through the switch.
     const std::int64_t cash = addAccount(kYear, 1000);
     addBooking(cash, accountOfYear(db, kYear, 2100).value(), accountOfYear(db, kYear, 1776).value());
 
     form.chooseForm("e");
-    EXPECT_EQ(form.state().taxAccounts.at(0).konto, 9776);
+    EXPECT_EQ(form.data().taxAccounts.at(0).konto, 9776);
     ASSERT_TRUE(form.ok()) << dialogs.transcript();
     EXPECT_EQ(integer("SELECT Bestaetigt FROM ABSCHLUSSSTEUERUNG WHERE Jahr = ?", {I(kYear)}), 1);
     EXPECT_EQ(text("SELECT Abschlusstyp FROM ABSCHLUSSSTEUERUNG WHERE Jahr = ?", {I(kYear)}), "e");
@@ -151,12 +151,14 @@ TEST_F(Settings, AccountingFormConfirmAndSwitch)
     // Posted: read-only.
     db.execute("UPDATE ABSCHLUSSSTEUERUNG SET Gebucht = 1 WHERE Jahr = ?", {I(kYear)});
     dialogs.reset();
-    AccountingFormLogic posted(tf);
+    BuchStammKPlanAbschlussLogic posted(tf);
     ASSERT_TRUE(posted.open());
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Steuerkonten bereits bebucht, nur Anzeige möglich!"});
-    EXPECT_FALSE(posted.state().formEditable);
+    EXPECT_FALSE(posted.data().formEditable);
+    EXPECT_FALSE(posted.state().enabled("RadioBilanz"));
+    EXPECT_EQ(posted.state().text("RadioEAUE"), "1");
     posted.chooseForm("b");
-    EXPECT_EQ(posted.state().form, "e");
+    EXPECT_EQ(posted.data().form, "e");
 }
 
 // Two open years with different forms: each year's tax goes to its own form's account, and
@@ -166,10 +168,10 @@ TEST_F(Settings, TaxAccountsFollowTheFormOfTheirYear)
     setStatus(kYear + 1, kYear);
     db.execute("INSERT INTO ABSCHLUSSSTEUERUNG (Jahr, Abschlusstyp, Bestaetigt, Gebucht) VALUES (?, 'b', 0, 0)",
                {I(kYear + 1)});
-    AccountingFormLogic form(tf);
+    BuchStammKPlanAbschlussLogic form(tf);
     ASSERT_TRUE(form.open(kYear + 1));
-    EXPECT_EQ(form.state().years, (std::vector<int>{kYear, kYear + 1}));
-    EXPECT_EQ(form.state().year, kYear + 1);
+    EXPECT_EQ(form.data().years, (std::vector<int>{kYear, kYear + 1}));
+    EXPECT_EQ(form.data().year, kYear + 1);
     form.chooseForm("e");
     ASSERT_TRUE(form.ok());
     EXPECT_EQ(taxAccountsOf(kYear + 1), (std::vector<std::int64_t>{9571, 9576, 9771, 9776}));

@@ -22,11 +22,13 @@ TEST(GardenKey, DerivesKeysThatSortInNumberOrder)
         {" 12 ", "12", "000000012", true},        // blanks around the input do not count
         {"7", "7", "000000007", true},
         {"12ä", "12ä", "000000012ä", true},       // whole characters, not bytes
-        {"1234567890", "1234567890", "1234567890", true},
+        {"123456789", "123456789", "123456789", true},
         {"123456789a", "123456789a", "123456789a", true},
-        {"12345678901", "12345678901", "", false},  // longer than a key
+        {"1234567890", "1234567890", "", false},    // its blank would make 11 characters
+        {"12345678901", "12345678901", "", false},
         {"", "", "", false},
-        {"   ", "", "", false},
+        {"   ", "", "", false},                     // blanks only: like an empty number
+        {"abc", "a", "", false},                    // no digit: would sort before every number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("input '") + c.input + "'");
@@ -34,7 +36,9 @@ TEST(GardenKey, DerivesKeysThatSortInNumberOrder)
         EXPECT_EQ(k.designation, c.designation);
         EXPECT_EQ(k.key, c.key);
         EXPECT_EQ(k.valid, c.valid);
+        EXPECT_EQ(k.valid, gardenKeyMessage(k.error).empty());
     }
+    EXPECT_EQ(gardenKeyMessage(deriveGardenKey("  ").error), "Bitte Gartennummer eingeben!");
     // Number order: 7 < 12 < 12a < 100.
     EXPECT_LT(deriveGardenKey("7").key, deriveGardenKey("12").key);
     EXPECT_LT(deriveGardenKey("12").key, deriveGardenKey("12a").key);

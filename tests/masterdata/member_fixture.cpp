@@ -127,12 +127,17 @@ std::string MemberTest::text(const std::string& sql, const std::vector<Value>& p
 
 std::string MemberTest::snapshot()
 {
+    return tableDump(db, {"PERSON", "MITGLIED", "PARTNERSCHAFT", "KIND", "BEZIEHUNG", "FUNKTIONSTRAEGER",
+                          "AUSZEICHNUNGSTRAEGER", "GARTEN", "PAECHTER", "MITGLIED_VERSICHERUNG", "MITGLIED_UMLAGE",
+                          "KOLONIE", "VORSTAND", "VEREIN", "SONDERFUNKTION", "AUSZEICHNUNG"});
+}
+
+std::string tableDump(ds::Database& db, const std::vector<std::string>& tables)
+{
     std::string out;
-    for (const char* table : {"PERSON", "MITGLIED", "PARTNERSCHAFT", "KIND", "BEZIEHUNG", "FUNKTIONSTRAEGER",
-                              "AUSZEICHNUNGSTRAEGER", "GARTEN", "PAECHTER", "MITGLIED_VERSICHERUNG",
-                              "MITGLIED_UMLAGE"}) {
-        out += std::string("[") + table + "]\n";
-        for (const auto& row : db.queryRows(std::string("SELECT * FROM ") + table + " ORDER BY rowid")) {
+    for (const auto& table : tables) {
+        out += "[" + table + "]\n";
+        for (const auto& row : db.queryRows("SELECT * FROM " + table + " ORDER BY rowid")) {
             for (const auto& v : row) {
                 if (std::holds_alternative<std::string>(v)) out += std::get<std::string>(v);
                 else if (std::holds_alternative<std::int64_t>(v)) out += std::to_string(std::get<std::int64_t>(v));
@@ -145,7 +150,9 @@ std::string MemberTest::snapshot()
     return out;
 }
 
-std::vector<std::string> MemberTest::invariantViolations()
+std::vector<std::string> MemberTest::invariantViolations() { return memberInvariantViolations(db); }
+
+std::vector<std::string> memberInvariantViolations(ds::Database& db)
 {
     std::vector<std::string> out;
     auto check = [&](const char* what, const std::string& sql) {

@@ -25,6 +25,12 @@ struct PersonRow {
     bool deleted = false;
 };
 
+// Every row of the tables, as text: equal dumps mean equal data.
+std::string tableDump(ds::Database& db, const std::vector<std::string>& tables);
+
+// The invariants of persons, members and tenancies in a data folder; empty when they hold.
+std::vector<std::string> memberInvariantViolations(ds::Database& db);
+
 class MemberTest : public ::testing::Test {
 public:  // the case tables of the tests reach the helpers through a reference
     MemberTest();

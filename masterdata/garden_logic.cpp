@@ -1,0 +1,383 @@
+#include "masterdata/garden_logic.h"
+
+#include "frame/program_status.h"
+#include "frame/unit_of_work.h"
+#include "frame/user_dialogs.h"
+#include "masterdata/garden_key.h"
+#include "masterdata/number_input.h"
+#include "masterdata/record_edit.h"
+
+#include <algorithm>
+
+namespace lumo::masterdata {
+
+namespace {
+
+using ds::TableState;
+using ds::Value;
+
+const std::vector<frame::FieldSpec> kFields = {
+    {"GARTEN", "Kolonie", "EditKolonie", "&Kolonie Nr.:"},
+    {"GARTEN", "Flaeche", "EditFlaeche", "Garten&fläche (m²):"},
+    {"GARTEN", "Wohnflaeche", "EditWohnflaeche", "&Wohnfläche (m²):"},
+    {"GARTEN", "Wohnpauschal", "EditWohnpauschal", "Wohn&pauschale:"},
+    {"GARTEN", "Grundflaeche", "EditGrundflaeche", "Fläche ö&ffentl.-rechtl. Lasten (m²):"},
+    {"GARTEN", "GrundPauschal", "EditGrundPauschal", "P&auschale öffentl.-rechtl. Lasten:"},
+    {"GARTEN", "Text", "MemoText", "&Bemerkungen:"},
+};
+
+struct Choice {
+    const char* widget;
+    const char* field;
+    std::vector<frame::ListRow> rows;
+};
+
+const std::vector<Choice> kChoices = {
+    {StammGartenPflegenLogic::kLivingChoice, "WGBerechnung", {{"q", {"qm-abhängig"}}, {"p", {"pauschal"}}}},
+    {StammGartenPflegenLogic::kChargesChoice, "GBerechnung", {{"q", {"qm-abhängig"}}, {"p", {"pauschal"}}}},
+    {StammGartenPflegenLogic::kPriceChoice, "Pachtpreis",
+     {{"1", {"Pachtpreis 1"}}, {"2", {"Pachtpreis 2"}}, {"3", {"Pachtpreis 3"}}, {"4", {"Pachtpreis 4"}}}},
+};
+
+const frame::FieldSpec* spec(const std::string& name)
+{
+    auto it = std::find_if(kFields.begin(), kFields.end(), [&](const auto& f) { return name == f.field || name == f.widget; });
+    return it == kFields.end() ? nullptr : &*it;
+}
+
+const Choice* choice(const std::string& widget)
+{
+    auto it = std::find_if(kChoices.begin(), kChoices.end(), [&](const auto& c) { return widget == c.widget; });
+    return it == kChoices.end() ? nullptr : &*it;
+}
+
+bool isArea(const std::string& field) { return field == "Flaeche" || field == "Wohnflaeche" || field == "Grundflaeche"; }
+
+}  // namespace
+
+const std::vector<frame::FieldSpec>& StammGartenPflegenLogic::fields() { return kFields; }
+
+StammGartenPflegenLogic::StammGartenPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs)
+    : m_db(db), m_dialogs(dialogs), m_gardens(std::make_unique<ds::Table>(db, "GARTEN")), m_session(db, dialogs)
+{
+    m_session.track(*m_gardens);
+}
+
+bool StammGartenPflegenLogic::open()
+{
+    try {
+        const auto status = frame::readProgramStatus(m_db);
+        m_displayMode = status && status->displayMode();
+        if (status) {
+            m_currency = frame::currencyForYear(status->Jahresrechnung);
+            frame::setCurrencyForYear(status->Jahresrechnung);
+        }
+        if (!m_gardens->isOpen()) m_gardens->open();
+        m_gardens->first();
+    } catch (const ds::DbError& e) {
+        return refused(m_dialogs, e);
+    }
+    if (m_displayMode) m_dialogs.information(frame::kAnzeigemodusText);
+    return true;
+}
+
+bool StammGartenPflegenLogic::hasGarden() const
+{
+    return m_gardens->isOpen() && (m_gardens->hasRecord() || m_gardens->state() == TableState::Insert);
+}
+
+bool StammGartenPflegenLogic::refuseChange()
+{
+    if (!m_displayMode) return false;
+    m_dialogs.information(frame::kAnzeigemodusText);
+    return true;
+}
+
+frame::FormState StammGartenPflegenLogic::state()
+{
+    frame::FormState s;
+    const bool garden = hasGarden();
+    for (const auto& f : kFields) {
+        s.setText(f.widget, field(f.field));
+        s.setReadOnly(f.widget, m_displayMode || !garden);
+    }
+    for (const auto& c : kChoices) {
+        s.lists[c.widget] = c.rows;
+        s.setText(c.widget, field(c.widget));
+        s.setEnabled(c.widget, !m_displayMode && garden);
+    }
+    // The flat amounts count only with a flat charge.
+    s.setEnabled("EditWohnpauschal", field(kLivingChoice) == "p");
+    s.setEnabled("EditGrundPauschal", field(kChargesChoice) == "p");
+    s.setText("LabelGBez", garden ? m_gardens->field("GBez").asString() : std::string());
+    std::string tenant, colony;
+    try {
+        if (garden) {
+            const std::string key = m_gardens->field("GNr").asString();
+            const auto t = m_db.queryRows(
+                "SELECT p.Name || ', ' || p.Vorname FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
+                "WHERE t.GNr IN (?, ?) ORDER BY t.rowid LIMIT 1",
+                {Value{key}, Value{key + " "}});
+            tenant = t.empty() ? "– frei –" : std::get<std::string>(t[0][0]);
+            const auto k = m_db.queryRows("SELECT Text FROM KOLONIE WHERE KolonieNr = ?",
+                                          {Value{m_gardens->field("Kolonie").asInteger()}});
+            if (!k.empty() && std::holds_alternative<std::string>(k[0][0])) colony = std::get<std::string>(k[0][0]);
+        }
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+    }
+    s.setText("LabelPaechter", tenant);
+    s.setText("LabelKolonieText", colony);
+    s.setText("LabelWaehrungWohn", m_currency);
+    s.setText("LabelWaehrungGrund", m_currency);
+    s.setText("LabelAnzeigemodus", m_displayMode ? frame::kAnzeigemodusText : "");
+    s.setVisible("LabelAnzeigemodus", m_displayMode);
+
+    const bool browse = !editing();
+    s.setEnabled("GridGarten", browse);
+    s.setEnabled("ButtonAnlegen", browse && !m_displayMode);
+    s.setEnabled("ButtonLoeschen", browse && !m_displayMode && garden);
+    s.setEnabled("ButtonOK", editing());
+    s.setEnabled("ButtonAbbrechen", editing());
+    s.setEnabled("ButtonPaechter", browse);
+    s.setEnabled("ButtonKolonie", browse);
+    s.setEnabled("ButtonUebersicht", browse);
+    return s;
+}
+
+// ------------------------------------------------------------------ new garden
+
+bool StammGartenPflegenLogic::createGarden(const std::string& number)
+{
+    if (refuseChange() || editing()) return false;
+    const GardenKey k = deriveGardenKey(number);
+    if (!k.valid) {
+        m_dialogs.information(gardenKeyMessage(k.error));
+        return false;
+    }
+    try {
+        // The key is the table's; asking first gives the user a message in words.
+        ds::Table probe(m_db, "GARTEN");
+        probe.open();
+        if (findGarden(probe, k.key)) {
+            m_dialogs.error("Die Gartennummer " + k.designation + " ist bereits vergeben!");
+            return false;
+        }
+    } catch (const ds::DbError& e) {
+        return refused(m_dialogs, e);
+    }
+    if (!m_session.begin()) return false;
+    try {
+        m_gardens->append();
+        m_gardens->field("GNr").setString(k.key);
+        m_gardens->field("GBez").setString(k.designation);
+        // Charged per square metre in the first price class until the user chooses otherwise.
+        m_gardens->field("WGBerechnung").setString("q");
+        m_gardens->field("GBerechnung").setString("q");
+        m_gardens->field("Pachtpreis").setInteger(1);
+    } catch (const ds::DbError& e) {
+        m_session.rollback();
+        return refused(m_dialogs, e);
+    }
+    m_mode = Mode::Entering;
+    return true;
+}
+
+// ------------------------------------------------------------------ fields
+
+std::string StammGartenPflegenLogic::field(const std::string& name)
+{
+    if (!hasGarden()) return {};
+    const Choice* c = choice(name);
+    ds::Field f = m_gardens->field(c ? c->field : name);
+    if (f.isNull()) return {};
+    if (f.type() == ds::FieldType::Money) return f.asMoney().toString();
+    if (isArea(name)) return areaText(f.asFloat());
+    return f.asString();
+}
+
+bool StammGartenPflegenLogic::write(const std::string& name, const Value& value)
+{
+    return write(name, [&](ds::Field f) { f.setValue(value); });
+}
+
+bool StammGartenPflegenLogic::write(const std::string& name, const std::function<void(ds::Field)>& set)
+{
+    if (m_mode == Mode::Browse) {
+        if (!beginRecordEdit(m_session, *m_gardens, m_dialogs)) return false;
+        m_mode = Mode::Changing;
+    }
+    try {
+        set(m_gardens->field(name));
+    } catch (const ds::DbError& e) {
+        return refused(m_dialogs, e);
+    }
+    return true;
+}
+
+bool StammGartenPflegenLogic::setField(const std::string& name, const std::string& text)
+{
+    const frame::FieldSpec* f = spec(name);
+    if (!f) return false;
+    if (refuseChange() || !hasGarden()) return false;
+    if (field(f->field) == text) return true;
+    const std::string fieldName = f->field;
+
+    if (isArea(fieldName)) {
+        const auto v = parseArea(text, m_dialogs);
+        return v && write(fieldName, *v);
+    }
+    if (fieldName == "Kolonie") {
+        const auto v = parseWholeNumber(text, 0, kMaxColony, "Die Kolonienummer", m_dialogs);
+        return v && write(fieldName, *v);
+    }
+    if (fieldName == "Wohnpauschal" || fieldName == "GrundPauschal") {
+        if (frame::isBlank(text)) return write(fieldName, Value{});
+        const auto money = ds::Money::parse(text);
+        if (!money) {
+            m_dialogs.error("'" + text + "' ist kein gültiger Betrag.");
+            return false;
+        }
+        return write(fieldName, [&](ds::Field field) { field.setMoney(*money); });
+    }
+    if (!frame::acceptLength(*f, text, m_dialogs)) return false;
+    return write(fieldName, text.empty() ? Value{} : Value{text});
+}
+
+bool StammGartenPflegenLogic::choose(const std::string& widget, const std::string& key)
+{
+    const Choice* c = choice(widget);
+    if (!c || refuseChange() || !hasGarden()) return false;
+    if (std::none_of(c->rows.begin(), c->rows.end(), [&](const auto& r) { return r.key == key; })) return false;
+    if (field(widget) == key) return true;
+    if (std::string(c->field) == "Pachtpreis") return write(c->field, Value{std::int64_t{std::stoll(key)}});
+    return write(c->field, Value{key});
+}
+
+// ------------------------------------------------------------------ OK, Abbrechen, close
+
+bool StammGartenPflegenLogic::ok()
+{
+    if (!editing()) return true;
+    if (m_gardens->field("Flaeche").isNull()) {
+        m_dialogs.information("Bitte die Gartenfläche eingeben!");
+        return false;
+    }
+    if (m_gardens->field("Wohnflaeche").isNull()) {
+        m_dialogs.information("Bitte die Wohnfläche eingeben!");
+        return false;
+    }
+    if (m_gardens->field("Kolonie").isNull()) {
+        m_dialogs.information("Bitte die Kolonienummer eingeben!");
+        return false;
+    }
+    if (!m_session.commit()) return false;
+    m_mode = Mode::Browse;
+    return true;
+}
+
+void StammGartenPflegenLogic::cancel()
+{
+    m_session.rollback();
+    m_mode = Mode::Browse;
+    try {
+        if (m_gardens->isOpen()) m_gardens->refresh();
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+    }
+}
+
+bool StammGartenPflegenLogic::close()
+{
+    const bool closing = m_session.close([this] { return ok(); });
+    if (closing) m_mode = Mode::Browse;
+    return closing;
+}
+
+// ------------------------------------------------------------------ delete
+
+bool StammGartenPflegenLogic::deleteGarden()
+{
+    if (refuseChange() || editing() || !hasGarden()) return false;
+    try {
+        m_gardens->refresh();
+        if (!m_gardens->hasRecord()) return false;
+        const std::string key = m_gardens->field("GNr").asString();
+        const bool let = m_gardens->field("Paechter").asBool() ||
+                         m_db.queryInt("SELECT count(*) FROM PAECHTER WHERE GNr IN (?, ?)", {Value{key}, Value{key + " "}}) > 0;
+        if (let) {
+            m_dialogs.error("Garten ist Pächter zugeordnet, löschen nicht möglich!");
+            return false;
+        }
+        if (m_gardens->field("Wasserzaehler").asBool()) {
+            m_dialogs.error("Garten ist Wasserzähler zugeordnet, löschen nicht möglich!");
+            return false;
+        }
+        if (m_gardens->field("Stromzaehler").asBool()) {
+            m_dialogs.error("Garten ist Stromzähler zugeordnet, löschen nicht möglich!");
+            return false;
+        }
+    } catch (const ds::DbError& e) {
+        return refused(m_dialogs, e);
+    }
+    if (!m_dialogs.confirmDestructive("Garten wirklich löschen?", frame::UserDialogs::Buttons::OkCancel)) return false;
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
+        m_gardens->remove();
+        return true;
+    });
+}
+
+// ------------------------------------------------------------------ lookups
+
+bool StammGartenPflegenLogic::lookupAllowed()
+{
+    if (m_mode == Mode::Entering) {
+        m_dialogs.information("Bitte erst die Eingabe beenden!");
+        return false;
+    }
+    if (m_mode == Mode::Changing) {
+        m_dialogs.information("Bitte erst die Änderung beenden!");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TenantLookup> StammGartenPflegenLogic::tenantLookup()
+{
+    if (!lookupAllowed()) return nullptr;
+    try {
+        return std::make_unique<TenantLookup>(m_db);
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ColonyLookup> StammGartenPflegenLogic::colonyLookup()
+{
+    if (!lookupAllowed()) return nullptr;
+    try {
+        return std::make_unique<ColonyLookup>(m_db);
+    } catch (const ds::DbError& e) {
+        refused(m_dialogs, e);
+        return nullptr;
+    }
+}
+
+bool StammGartenPflegenLogic::gotoGarden(const std::string& key)
+{
+    if (editing()) return false;
+    try {
+        return findGarden(*m_gardens, key);
+    } catch (const ds::DbError& e) {
+        return refused(m_dialogs, e);
+    }
+}
+
+ListRequest StammGartenPflegenLogic::overview(bool freeOnly)
+{
+    if (freeOnly) return {"Freie Gärten", "Paechter = 'FALSE'"};
+    return {"Gärten", ""};
+}
+
+}  // namespace lumo::masterdata
