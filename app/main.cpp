@@ -4,6 +4,7 @@
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
 #include "app/bookkeeping_windows.h"
+#include "app/voucher_windows.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
         return w.exec() == QDialog::Accepted;
     });
     lumo::app::registerBookkeepingWindows(registry, printModules);
+    lumo::app::registerVoucherWindows(registry);
 
     registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
         lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);

@@ -3,8 +3,9 @@
 //                    of account, contra account and (for every third voucher) tax account
 //                    through the balance rule, and the voucher's posted flag.
 //   PostingRun/raw:  the same rows written with hand-prepared statements from values computed
-//                    beforehand (the balances kept in memory): one INSERT of the booking, one
-//                    UPDATE per charged account, the UPDATE of the voucher, one commit each.
+//                    beforehand (the balances kept in memory): the INSERT of the unposted
+//                    booking, one UPDATE per charged account, the UPDATE that marks the booking
+//                    posted, the UPDATE of the voucher, one commit each.
 #include "ratio_main.h"
 
 #include "bookkeeping/balance.h"
@@ -200,7 +201,9 @@ void PostingRun_raw(benchmark::State& state)
         sqlite3_stmt* insert = prepare(
             h, "INSERT INTO BUCHUNG (BNr, Jahr, Konto, Gegenkonto, Betrag, Buchungstyp, Belegnr, Datum, Text, Steuer, "
                "Steuerschluessel, Prozent, Steuerkonto, Steuertyp, Steuerbetrag, Gebucht) "
-               "VALUES (?, 2026, ?, ?, ?, ?, 'B', '15.03.2026', 'Beleg', ?, ?, 19, ?, ?, ?, 1)");
+               "VALUES (?, 2026, ?, ?, ?, ?, 'B', '15.03.2026', 'Beleg', ?, ?, 19, NULL, ' ', 0, 0)");
+        sqlite3_stmt* booked = prepare(h, "UPDATE BUCHUNG SET Steuerkonto = ?, Steuerbetrag = ?, Steuertyp = ?, "
+                                          "Gebucht = 1 WHERE BNr = ?");
         sqlite3_stmt* account =
             prepare(h, "UPDATE KONTO SET Soll = ?, Haben = ?, Stand = ?, Saldo = ?, SaldoText = ? WHERE IKNr = ?");
         sqlite3_stmt* voucher = prepare(h, "UPDATE VORBUCHUNG SET Gebucht = 1 WHERE Nr = ?");
@@ -212,12 +215,8 @@ void PostingRun_raw(benchmark::State& state)
             sqlite3_bind_int64(insert, 3, w.v.gegenkonto);
             sqlite3_bind_int64(insert, 4, w.v.cents * 100);
             sqlite3_bind_text(insert, 5, w.v.side, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 6, w.tax != 0);
+            sqlite3_bind_int64(insert, 6, std::string(w.v.key) != "0");
             sqlite3_bind_text(insert, 7, w.v.key, -1, SQLITE_STATIC);
-            if (w.tax) sqlite3_bind_int64(insert, 8, w.accounts.front().first);
-            else sqlite3_bind_null(insert, 8);
-            sqlite3_bind_text(insert, 9, w.tax ? w.v.side : " ", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 10, w.tax);
             run(insert);
             for (const auto& [iknr, b] : w.accounts) {
                 sqlite3_bind_int64(account, 1, b.soll.scaled());
@@ -228,12 +227,18 @@ void PostingRun_raw(benchmark::State& state)
                 sqlite3_bind_int64(account, 6, iknr);
                 run(account);
             }
+            if (w.tax) sqlite3_bind_int64(booked, 1, w.accounts.front().first);
+            else sqlite3_bind_null(booked, 1);
+            sqlite3_bind_int64(booked, 2, w.tax);
+            sqlite3_bind_text(booked, 3, w.tax ? w.v.side : " ", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(booked, 4, w.bnr);
+            run(booked);
             sqlite3_bind_int64(voucher, 1, w.nr);
             run(voucher);
             run(commit);
         }
         state.PauseTiming();
-        for (sqlite3_stmt* st : {begin, commit, insert, account, voucher}) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : {begin, commit, insert, booked, account, voucher}) sqlite3_finalize(st);
         state.ResumeTiming();
     }
 }

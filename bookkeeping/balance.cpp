@@ -66,12 +66,8 @@ std::string groupStatus(ds::Database& db, ds::Table& account)
     return chart.field("Kontenstatus").asString();
 }
 
-void changeOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side side, int sign)
+void changeOnRow(ds::Table& t, Side natural, Money amount, Side side, int sign)
 {
-    ds::Table t(db, "KONTO");
-    t.open();
-    if (!t.locate("IKNr", Value{iknr})) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    const Side natural = naturalSide(groupStatus(db, t));
     AccountBalance b{t.field("Soll").asMoney(), t.field("Haben").asMoney(), t.field("Stand").asMoney(),
                      t.field("Saldo").asMoney(), t.field("SaldoText").asString()};
     change(b, natural, amount, side, sign);
@@ -81,7 +77,20 @@ void changeOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side sid
     t.field("Stand").setMoney(b.stand);
     t.field("Saldo").setMoney(b.saldo);
     t.field("SaldoText").setString(b.saldoText);
-    t.post();
+    try {
+        t.post();
+    } catch (...) {
+        t.cancel();  // a later move of the cursor must not post the refused row again
+        throw;
+    }
+}
+
+void changeOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side side, int sign)
+{
+    ds::Table t(db, "KONTO");
+    t.open();
+    if (!t.locate("IKNr", Value{iknr})) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
+    changeOnRow(t, naturalSide(groupStatus(db, t)), amount, side, sign);
 }
 
 }  // namespace
@@ -98,6 +107,13 @@ void postToAccount(ds::Database& db, std::int64_t iknr, Money amount, Side side)
 void reverseOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side side)
 {
     changeOnAccount(db, iknr, amount, side, -1);
+}
+
+void postOnRow(ds::Table& konto, Side natural, Money amount, Side side) { changeOnRow(konto, natural, amount, side, +1); }
+
+void reverseOnRow(ds::Table& konto, Side natural, Money amount, Side side)
+{
+    changeOnRow(konto, natural, amount, side, -1);
 }
 
 Side naturalSideOfAccount(ds::Database& db, std::int64_t iknr)

@@ -28,9 +28,60 @@ bool taxSplitApplies(const std::string& key, const std::string& steuerart)
 const char* bookingSide(Side s) { return s == Side::Soll ? "s" : "h"; }
 
 Posting::Posting(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_bookings(std::make_unique<ds::Table>(db, "BUCHUNG"))
+    : m_db(db), m_dialogs(dialogs), m_konto(std::make_unique<ds::Table>(db, "KONTO"))
 {
-    m_bookings->open();
+    m_konto->open();
+}
+
+namespace {
+
+// The fields of a booking the posting reads.
+struct Booking {
+    int year = 0;
+    std::int64_t konto = 0, gegenkonto = 0, steuerkonto = 0;
+    Side side = Side::Soll, taxSide = Side::Soll;
+    std::string key;
+    double percent = 0.0;
+    Money amount, tax;
+    bool posted = false;
+};
+
+std::int64_t intOf(const Value& v) { return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0; }
+std::string textOf(const Value& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string(); }
+
+std::optional<Booking> readBooking(ds::Database& db, std::int64_t bnr)
+{
+    const auto rows = db.queryRows("SELECT Jahr, Konto, Gegenkonto, Buchungstyp, Steuerschluessel, Prozent, Betrag, "
+                                   "Gebucht, Steuerkonto, Steuertyp, Steuerbetrag FROM BUCHUNG WHERE BNr = ?",
+                                   {Value{bnr}});
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows[0];
+    Booking b;
+    b.year = static_cast<int>(intOf(r[0]));
+    b.konto = intOf(r[1]);
+    b.gegenkonto = intOf(r[2]);
+    if (!parseSide(textOf(r[3]), b.side))
+        throw PostingError("Buchung " + std::to_string(bnr) + ": Buchungstyp muss s oder h sein");
+    b.key = textOf(r[4]);
+    b.percent = std::holds_alternative<double>(r[5]) ? std::get<double>(r[5]) : static_cast<double>(intOf(r[5]));
+    b.amount = Money::fromScaled(intOf(r[6]));
+    b.posted = intOf(r[7]) != 0;
+    b.steuerkonto = intOf(r[8]);
+    if (b.steuerkonto != 0 && !parseSide(textOf(r[9]), b.taxSide))
+        throw PostingError("Buchung " + std::to_string(bnr) + ": Steuertyp muss s oder h sein");
+    b.tax = Money::fromScaled(intOf(r[10]));
+    return b;
+}
+
+}  // namespace
+
+void Posting::charge(std::int64_t iknr, Money amount, Side side, int sign)
+{
+    const Side natural = account(iknr).natural;
+    if (!m_konto->locate("IKNr", Value{iknr}))
+        throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
+    if (sign > 0) postOnRow(*m_konto, natural, amount, side);
+    else reverseOnRow(*m_konto, natural, amount, side);
 }
 
 Posting::~Posting() = default;
@@ -44,13 +95,15 @@ const Posting::AccountInfo& Posting::account(std::int64_t iknr)
 {
     auto it = m_accounts.find(iknr);
     if (it != m_accounts.end()) return it->second;
-    const auto rows = m_db.queryRows(
-        "SELECT k.KNr, r.Steuerart FROM KONTO k LEFT JOIN KONTENRAHMEN r ON r.Kgr = k.Kontengruppe WHERE k.IKNr = ?",
-        {Value{iknr}});
+    const auto rows = m_db.queryRows("SELECT k.KNr, r.Steuerart, r.Kontenstatus FROM KONTO k "
+                                     "LEFT JOIN KONTENRAHMEN r ON r.Kgr = k.Kontengruppe WHERE k.IKNr = ?",
+                                     {Value{iknr}});
     if (rows.empty()) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
     AccountInfo info;
     if (auto k = std::get_if<std::int64_t>(&rows[0][0])) info.knr = *k;
     if (auto s = std::get_if<std::string>(&rows[0][1])) info.steuerart = *s;
+    const std::string* status = std::get_if<std::string>(&rows[0][2]);
+    info.natural = naturalSide(status ? *status : std::string());
     return m_accounts.emplace(iknr, info).first->second;
 }
 
@@ -61,6 +114,23 @@ std::int64_t Posting::accountNumber(std::int64_t iknr)
     } catch (const ds::DbError&) {
         return 0;
     }
+}
+
+// A year's form and tax accounts cannot change while its bookings are being posted (the first
+// split fixes the form), so one look-up per run is enough.
+const std::optional<TaxAccount>& Posting::taxAccountOf(const std::string& key, int year)
+{
+    const auto k = std::make_pair(key, year);
+    auto it = m_taxAccounts.find(k);
+    if (it == m_taxAccounts.end()) it = m_taxAccounts.emplace(k, taxAccountFor(m_db, key, year)).first;
+    return it->second;
+}
+
+const std::string& Posting::formOf(int year)
+{
+    auto it = m_forms.find(year);
+    if (it == m_forms.end()) it = m_forms.emplace(year, accountingForm(m_db, year)).first;
+    return it->second;
 }
 
 void Posting::markFormPosted(int year)
@@ -75,96 +145,59 @@ std::optional<TaxPosting> Posting::Kontobelasten(int year, std::int64_t iknr, Si
 {
     const AccountInfo& info = account(iknr);
     if (!taxSplitApplies(key, info.steuerart)) {
-        postToAccount(m_db, iknr, amount, side);
+        charge(iknr, amount, side, +1);
         return std::nullopt;
     }
-    const std::optional<TaxAccount> taxAccount = taxAccountFor(m_db, key, year);
+    const std::optional<TaxAccount>& taxAccount = taxAccountOf(key, year);
     if (!taxAccount)
         throw PostingError("Steuerkonto zum Steuerschlüssel " + key + " fehlt im Jahr " + std::to_string(year) +
                            " (Abschlußsteuerung prüfen)");
     markFormPosted(year);
     const Money tax = taxShare(amount, percent);
-    postToAccount(m_db, taxAccount->iknr, tax, side);
-    postToAccount(m_db, iknr, accountingForm(m_db, year) == kFormCashBasis ? amount : amount - tax, side);
+    charge(taxAccount->iknr, tax, side, +1);
+    charge(iknr, formOf(year) == kFormCashBasis ? amount : amount - tax, side, +1);
     return TaxPosting{taxAccount->iknr, tax, side};
 }
 
 void Posting::Kontenbuchen(std::int64_t& bnr)
 {
-    ds::Table& b = *m_bookings;
-    if (!b.locate("BNr", Value{bnr})) {
+    const std::optional<Booking> b = readBooking(m_db, bnr);
+    if (!b) {
         m_dialogs.information("BNr " + std::to_string(bnr) + " nicht gefunden");
         bnr = 0;
         return;
     }
-    const std::int64_t contra = b.field("Gegenkonto").asInteger();
-    if (isMemoContra(account(contra).knr)) return;
-
-    const int year = static_cast<int>(b.field("Jahr").asInteger());
-    const std::int64_t konto = b.field("Konto").asInteger();
-    Side side{};
-    if (!parseSide(b.field("Buchungstyp").asString(), side))
-        throw PostingError("Buchung " + std::to_string(bnr) + ": Buchungstyp muss s oder h sein");
-    const std::string key = b.field("Steuerschluessel").asString();
-    const double percent = b.field("Prozent").asFloat();
-    const Money amount = b.field("Betrag").asMoney();
-    if (taxSplitApplies(key, account(konto).steuerart) && taxSplitApplies(key, account(contra).steuerart))
+    if (isMemoContra(account(b->gegenkonto).knr)) return;
+    if (taxSplitApplies(b->key, account(b->konto).steuerart) && taxSplitApplies(b->key, account(b->gegenkonto).steuerart))
         throw PostingError("Buchung " + std::to_string(bnr) + ": beide Konten können Steuer abgebucht bekommen");
 
-    std::optional<TaxPosting> tax = Kontobelasten(year, konto, side, key, percent, amount);
-    if (auto t = Kontobelasten(year, contra, opposite(side), key, percent, amount)) tax = t;
+    std::optional<TaxPosting> tax = Kontobelasten(b->year, b->konto, b->side, b->key, b->percent, b->amount);
+    if (auto t = Kontobelasten(b->year, b->gegenkonto, opposite(b->side), b->key, b->percent, b->amount)) tax = t;
 
-    b.edit();
-    if (tax) {
-        b.field("Steuerkonto").setInteger(tax->taxAccount);
-        b.field("Steuerbetrag").setMoney(tax->tax);
-        b.field("Steuertyp").setString(bookingSide(tax->side));
-    }
-    b.field("Gebucht").setBool(true);
-    postBooking();
-}
-
-void Posting::postBooking()
-{
-    try {
-        m_bookings->post();
-    } catch (...) {
-        // A later move of the cursor would post the refused buffer again.
-        m_bookings->cancel();
-        throw;
-    }
+    // Only the posting's own fields are written: the booking's other fields and its indexes
+    // stay untouched.
+    if (tax)
+        m_db.execute("UPDATE BUCHUNG SET Steuerkonto = ?, Steuerbetrag = ?, Steuertyp = ?, Gebucht = 1 WHERE BNr = ?",
+                     {Value{tax->taxAccount}, Value{tax->tax.scaled()}, Value{std::string(bookingSide(tax->side))},
+                      Value{bnr}});
+    else
+        m_db.execute("UPDATE BUCHUNG SET Gebucht = 1 WHERE BNr = ?", {Value{bnr}});
 }
 
 bool Posting::Kontenentlasten(std::int64_t bnr)
 {
-    ds::Table& b = *m_bookings;
-    if (!b.locate("BNr", Value{bnr}) || !b.field("Gebucht").asBool()) return false;
-    const int year = static_cast<int>(b.field("Jahr").asInteger());
-    Side side{};
-    if (!parseSide(b.field("Buchungstyp").asString(), side))
-        throw PostingError("Buchung " + std::to_string(bnr) + ": Buchungstyp muss s oder h sein");
-    const Money amount = b.field("Betrag").asMoney();
-    const bool hasTax = !b.field("Steuerkonto").isNull() && b.field("Steuerkonto").asInteger() != 0;
-    Side taxSide{};
-    if (hasTax && !parseSide(b.field("Steuertyp").asString(), taxSide))
-        throw PostingError("Buchung " + std::to_string(bnr) + ": Steuertyp muss s oder h sein");
-    const Money tax = hasTax ? b.field("Steuerbetrag").asMoney() : Money();
-    const bool net = hasTax && accountingForm(m_db, year) != kFormCashBasis;
-
+    const std::optional<Booking> b = readBooking(m_db, bnr);
+    if (!b || !b->posted) return false;
+    const bool net = b->steuerkonto != 0 && formOf(b->year) != kFormCashBasis;
     auto takeBack = [&](std::int64_t iknr, Side s) {
-        const bool split = hasTax && s == taxSide;
-        if (split) reverseOnAccount(m_db, b.field("Steuerkonto").asInteger(), tax, s);
-        reverseOnAccount(m_db, iknr, split && net ? amount - tax : amount, s);
+        const bool split = b->steuerkonto != 0 && s == b->taxSide;
+        if (split) charge(b->steuerkonto, b->tax, s, -1);
+        charge(iknr, split && net ? b->amount - b->tax : b->amount, s, -1);
     };
-    takeBack(b.field("Konto").asInteger(), side);
-    takeBack(b.field("Gegenkonto").asInteger(), opposite(side));
-
-    b.edit();
-    b.field("Steuerkonto").clear();
-    b.field("Steuerbetrag").clear();
-    b.field("Steuertyp").setString(" ");
-    b.field("Gebucht").setBool(false);
-    postBooking();
+    takeBack(b->konto, b->side);
+    takeBack(b->gegenkonto, opposite(b->side));
+    m_db.execute("UPDATE BUCHUNG SET Steuerkonto = NULL, Steuerbetrag = NULL, Steuertyp = ' ', Gebucht = 0 WHERE BNr = ?",
+                 {Value{bnr}});
     return true;
 }
 

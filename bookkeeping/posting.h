@@ -31,6 +31,7 @@
 // updates in one, so that either all of them happen or none (posting_run.h does).
 
 #include "bookkeeping/balance.h"
+#include "bookkeeping/tax_accounts.h"
 #include "datastore/money.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace lumo::ds {
 class Database;
@@ -101,15 +103,21 @@ private:
     struct AccountInfo {
         std::int64_t knr = 0;
         std::string steuerart;
+        Side natural = Side::Haben;
     };
+    // The balance rule on account iknr through the kept cursor: sign +1 posts, -1 takes back.
+    void charge(std::int64_t iknr, ds::Money amount, Side side, int sign);
     const AccountInfo& account(std::int64_t iknr);
     void markFormPosted(int year);
-    void postBooking();
+    const std::optional<TaxAccount>& taxAccountOf(const std::string& key, int year);
+    const std::string& formOf(int year);
 
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
-    std::unique_ptr<ds::Table> m_bookings;
+    std::unique_ptr<ds::Table> m_konto;
     std::map<std::int64_t, AccountInfo> m_accounts;  // accounts never change group or number
+    std::map<std::pair<std::string, int>, std::optional<TaxAccount>> m_taxAccounts;
+    std::map<int, std::string> m_forms;
 };
 
 }  // namespace lumo::bookkeeping

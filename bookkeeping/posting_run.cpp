@@ -85,8 +85,6 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
     db.commitIfOpen();
     PostingRunResult result;
     Posting posting(db, dialogs);
-    ds::Table vouchers(db, "VORBUCHUNG");
-    vouchers.open();
 
     const std::vector<VoucherRow> rows = unpostedVouchers(db, posting, year);
     for (const auto& unit : units(rows)) {
@@ -110,10 +108,8 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
                         end = UnitEnd::Stop;
                         break;
                     }
-                    if (!vouchers.locate("Nr", Value{r->nr})) throw ds::DbError("Beleg nicht gefunden", "VORBUCHUNG");
-                    vouchers.edit();
-                    vouchers.field("Gebucht").setBool(true);
-                    vouchers.post();
+                    if (db.execute("UPDATE VORBUCHUNG SET Gebucht = 1 WHERE Nr = ?", {Value{r->nr}}) != 1)
+                        throw ds::DbError("Beleg nicht gefunden", "VORBUCHUNG");
                 }
                 if (end == UnitEnd::Posted) tx.commit();
             } catch (const ds::DbError& e) {
@@ -123,7 +119,6 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
                 failure = voucherName(*unit.front()) + ": " + e.what();
                 end = UnitEnd::Failed;
             }
-            if (vouchers.state() != ds::TableState::Browse) vouchers.cancel();
         }  // not committed: rolled back here
         if (end == UnitEnd::Posted) {
             result.posted += static_cast<int>(unit.size());

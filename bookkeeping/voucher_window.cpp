@@ -712,6 +712,12 @@ std::string BuchBuchVorlaufLogic::accountName(std::int64_t iknr)
                                                                              : std::get<std::string>(rows[0][0]);
 }
 
+void BuchBuchVorlaufLogic::selectRow(const std::string& key)
+{
+    if (key.empty() || m_input) return;
+    m_vouchers->locate("Nr", Value{static_cast<std::int64_t>(std::stoll(key))});
+}
+
 void BuchBuchVorlaufLogic::reload()
 {
     m_vouchers->refresh();
@@ -752,6 +758,8 @@ frame::FormState BuchBuchVorlaufLogic::state()
     s.setText(kInputTaxChoice, inputKey ? in.taxKey : "0");
     s.setVisible(kOutputTaxChoice, editing && (in.account.output || in.contra.output));
     s.setVisible(kInputTaxChoice, editing && (in.account.input || in.contra.input));
+    s.setVisible("LabelMehrwertsteuer", s.visible(kOutputTaxChoice));
+    s.setVisible("LabelVorsteuer", s.visible(kInputTaxChoice));
     auto automaticKind = [&](bool outputChoice) {
         for (const SideInfo* side : {&in.account, &in.contra}) {
             if (!side->automatic) continue;
@@ -783,7 +791,27 @@ frame::FormState BuchBuchVorlaufLogic::state()
     s.setEnabled("ButtonLoeschen", any);
     s.setEnabled("ButtonBuchen", any);
     s.setEnabled("ButtonAlleLoeschen", any);
-    s.setEnabled("GridVorlauf", !editing);
+    std::vector<frame::ListRow> rows;
+    for (const auto& r : m_db.queryRows(
+             "SELECT v.Nr, v.Zeile, v.Belegnr, v.Datum, k.KNr, v.Buchungstyp, g.KNr, v.Betrag, v.Steuerschluessel, v.Text "
+             "FROM VORBUCHUNG v LEFT JOIN KONTO k ON k.IKNr = v.Konto LEFT JOIN KONTO g ON g.IKNr = v.Gegenkonto "
+             "WHERE v.Jahr = ? ORDER BY v.Zeile",
+             {Value{static_cast<std::int64_t>(m_year)}})) {
+        auto cell = [](const Value& v) {
+            if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+            if (auto t = std::get_if<std::string>(&v)) return *t;
+            return std::string();
+        };
+        const std::string key = cell(r[8]);
+        rows.push_back({cell(r[0]),
+                        {cell(r[1]), cell(r[2]), cell(r[3]), cell(r[4]), cell(r[5]), cell(r[6]),
+                         Money::fromScaled(std::holds_alternative<std::int64_t>(r[7]) ? std::get<std::int64_t>(r[7]) : 0)
+                             .toString(),
+                         key == kTaxKeyNone ? std::string() : key, cell(r[9])}});
+    }
+    s.lists[kVoucherGrid] = std::move(rows);
+    s.setText(kVoucherGrid, m_vouchers->hasRecord() ? std::to_string(m_vouchers->field("Nr").asInteger()) : "");
+    s.setEnabled(kVoucherGrid, !editing);
     return s;
 }
 

@@ -75,6 +75,7 @@ extern const frame::FieldSpec kText;
 inline constexpr const char* kSideChoice = "RGBuchungstyp";     // "s" Soll / "h" Haben
 inline constexpr const char* kOutputTaxChoice = "RGMehrwertsteuer";
 inline constexpr const char* kInputTaxChoice = "RGVorsteuer";
+inline constexpr const char* kVoucherGrid = "GridVorlauf";  // Zeile, Beleg, Datum, Konto, s/h, Gegenkonto, Betrag, Steuer, Text
 
 // What the dialog "Vortrag" (TFBuchBuchVorlaufVortrag) hands back.
 struct CarryForwardInput {
@@ -143,6 +144,8 @@ public:
     ds::Table& accounts() { return *m_accounts; }
     // The account the choice dialog stands on goes into the account (or contra) field.
     void takeChosenAccount(bool contra);
+    // The grid's row chosen by the user (its key is VORBUCHUNG.Nr).
+    void selectRow(const std::string& key);
 
     frame::FormState state();
     // The field the window puts the focus into after a refusal ("" = leave it).

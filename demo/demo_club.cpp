@@ -23,6 +23,7 @@ const std::vector<DemoStep>& demoSteps()
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
+        {"Belege und EB-Werte", buildVouchers},
     };
     return steps;
 }

@@ -95,4 +95,8 @@ void buildMasterdata(DemoClub& club);
 // preset, fixed accounts of the template and accounts of the club's own in the free ranges.
 void buildBookkeeping(DemoClub& club);
 
+// A year of vouchers (bank fees, water supplier, insurance, donations, festival drinks with
+// tax) typed in the voucher window and posted, and the opening balances of bank and cash.
+void buildVouchers(DemoClub& club);
+
 }  // namespace lumo::demo
