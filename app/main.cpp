@@ -3,6 +3,7 @@
 //   --init-installation DIR   lay out a complete installation in DIR and exit
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
+#include "app/masterdata_windows.h"
 #include "app/bookkeeping_windows.h"
 #include "app/voucher_windows.h"
 #include "app/print_modules.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
     });
+    lumo::app::registerMasterdataWindows(registry, printModules);
     lumo::app::registerBookkeepingWindows(registry, printModules);
     lumo::app::registerVoucherWindows(registry);
 

@@ -102,6 +102,17 @@ bool PrintModules::memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QW
     return withListModule(db, dialogs, parent, [](print::TFListStandardDruck& m) { return m.Stammblatt_Vorschau(); });
 }
 
+bool PrintModules::masterList(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, MasterList list,
+                              const QString& heading, const QString& gardenFilter)
+{
+    return withListModule(db, dialogs, parent, [&](print::TFListStandardDruck& m) {
+        m.ListHeading = heading;
+        if (list == MasterList::Colonies) return m.Kolonie_Vorschau();
+        m.GardenFilter = gardenFilter;
+        return m.Garten_Vorschau();
+    });
+}
+
 std::function<void()> PrintModules::memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
 {
     return [this, &db, &dialogs, parent] { memberSheet(db, dialogs, parent); };

@@ -57,10 +57,16 @@ public:
 
     // The member sheet preview of the persons marked with RNr > 0 (Stammblatt_Vorschau).
     bool memberSheet(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
-    // The same as the callback of MemberMaintenance::memberSheet, which marks the current
+    // The same as the callback of StammMitgliedPflegenLogic::memberSheet, which marks the current
     // person before and unmarks it after the call. `db`, `dialogs` and `parent` must outlive
     // the callback (the member window's).
     std::function<void()> memberSheetPreview(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
+
+    // A garden or colony list of the master-data windows: ListHeading and GardenFilter as the
+    // window asks, then Garten_Vorschau (gardens) or Kolonie_Vorschau (colonies).
+    enum class MasterList { Gardens, Colonies };
+    bool masterList(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent, MasterList list,
+                    const QString& heading, const QString& gardenFilter);
 
     // The same for the bookkeeping print module (TFBuchDruck), whose job variables
     // BookHeading and BookReportYear last as long as the program.

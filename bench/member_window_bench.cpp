@@ -14,7 +14,7 @@
 #include "datastore/table.h"
 #include "frame/ui/table_model.h"
 #include "frame/user_dialogs.h"
-#include "masterdata/member_maintenance.h"
+#include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "frame/ui/cursor_grid.h"
 
 #include <QApplication>
@@ -135,7 +135,7 @@ void MemberOpen_lumo(benchmark::State& state)
     auto& f = folder();
     SilentDialogs dialogs;
     for (auto _ : state) {
-        masterdata::MemberMaintenance logic(*f.db, dialogs);
+        masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
         if (!logic.open()) state.SkipWithError("open");
         frame::ui::TableModel model(logic.persons(), kColumns);
         model.reload();
@@ -169,7 +169,7 @@ void MemberSearch_lumo(benchmark::State& state)
     auto& f = folder();
     app();
     SilentDialogs dialogs;
-    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
     size_t i = 0;
@@ -189,7 +189,7 @@ void MemberSearchWarm_lumo(benchmark::State& state)
     auto& f = folder();
     app();
     SilentDialogs dialogs;
-    masterdata::MemberMaintenance logic(*f.db, dialogs);
+    masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
     logic.search("zzz");

@@ -1,8 +1,8 @@
 #include "bookkeeping/accounting_form.h"
 
 #include "bookkeeping/chart.h"
-#include "frame/unit_of_work.h"
 #include "bookkeeping/tax_accounts.h"
+#include "bookkeeping/unit.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
@@ -55,10 +55,10 @@ bool BuchStammKPlanAbschlussLogic::show(int year)
         m_state.formEditable = !m_state.posted;
         if (m_state.posted) {
             m_dialogs.error("Steuerkonten bereits bebucht, nur Anzeige möglich!");
-        } else {
-            ds::Transaction tx(m_db);
-            if (!enterTaxAccounts(m_tf, m_storedForm, year, year == m_closingYear)) return false;
-            tx.commit();
+        } else if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+                       return enterTaxAccounts(m_tf, m_storedForm, year, year == m_closingYear);
+                   })) {
+            return false;
         }
         loadTaxAccounts();
     } catch (const ds::DbError& e) {
@@ -91,8 +91,7 @@ bool BuchStammKPlanAbschlussLogic::ok()
     const int year = m_state.year;
     const bool switched = m_state.form != m_storedForm;
     if (m_state.confirmed && !switched) return true;
-    try {
-        ds::Transaction tx(m_db);
+    const bool done = frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
         ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
         t.open();
         if (t.locate("Jahr", Value{std::int64_t{year}})) {
@@ -122,11 +121,9 @@ bool BuchStammKPlanAbschlussLogic::ok()
                     m_db.execute("DELETE FROM KONTO WHERE IKNr = ?", {Value{*oldAccount}});
             }
         }
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
+        return true;
+    });
+    if (!done) return false;
     m_storedForm = m_state.form;
     m_state.confirmed = true;
     return true;

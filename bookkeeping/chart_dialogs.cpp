@@ -1,12 +1,11 @@
 #include "bookkeeping/chart_dialogs.h"
 
 #include "bookkeeping/tax_accounts.h"
+#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/tab_func.h"
-#include "bookkeeping/unit.h"
-#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::bookkeeping {

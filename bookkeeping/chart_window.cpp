@@ -1,8 +1,7 @@
 #include "bookkeeping/chart_window.h"
 
-#include "bookkeeping/unit.h"
-#include "frame/unit_of_work.h"
 #include "bookkeeping/tax_accounts.h"
+#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"

@@ -1,7 +1,7 @@
 #include "bookkeeping/payment_accounts.h"
 
 #include "bookkeeping/chart.h"
-#include "frame/unit_of_work.h"
+#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
@@ -140,26 +140,23 @@ int BuchStammKPlanZKontenLogic::checkAll()
 
 bool BuchStammKPlanZKontenLogic::preset()
 {
-    try {
-        ds::Transaction tx(m_db);
-        for (std::int64_t knr : {kFirstPaymentAccount, std::int64_t{1200}}) {
-            if (accountOfYear(m_db, m_year, knr)) continue;
-            const std::optional<AccountGroup> group = groupByFirstAccount(m_db, knr);
-            if (!group || !inPaymentRange(knr)) return false;  // refused without a word
-            frame::KontoAusGruppe d;
-            d.KNr = knr;
-            d.Jahr = m_year;
-            d.EBWertKz = true;
-            if (m_tf.Konto_aus_Gruppe_anlegen(*group, d).Fehler) {
-                m_dialogs.error("Fehler beim Anlegen des Kontos!");
-                return false;
+    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+            for (std::int64_t knr : {kFirstPaymentAccount, std::int64_t{1200}}) {
+                if (accountOfYear(m_db, m_year, knr)) continue;
+                const std::optional<AccountGroup> group = groupByFirstAccount(m_db, knr);
+                if (!group || !inPaymentRange(knr)) return false;  // refused without a word
+                frame::KontoAusGruppe d;
+                d.KNr = knr;
+                d.Jahr = m_year;
+                d.EBWertKz = true;
+                if (m_tf.Konto_aus_Gruppe_anlegen(*group, d).Fehler) {
+                    m_dialogs.error("Fehler beim Anlegen des Kontos!");
+                    return false;
+                }
             }
-        }
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+            return true;
+        }))
         return false;
-    }
     loadSelectable();
     m_roles[0].number = m_roles[1].number = "1200";
     m_roles[2].number = m_roles[3].number = "1000";
@@ -200,16 +197,13 @@ frame::FormState BuchStammKPlanZKontenLogic::state() const
 bool BuchStammKPlanZKontenLogic::ok()
 {
     if (checkAll() >= 0) return false;
-    try {
-        ds::Transaction tx(m_db);
-        for (const auto& r : m_roles)
-            m_db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = ? WHERE Kennzeichen = ?",
-                         {Value{std::int64_t{std::stoll(r.number)}}, Value{r.kennzeichen}});
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+            for (const auto& r : m_roles)
+                m_db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = ? WHERE Kennzeichen = ?",
+                             {Value{std::int64_t{std::stoll(r.number)}}, Value{r.kennzeichen}});
+            return true;
+        }))
         return false;
-    }
     return true;
 }
 
@@ -235,19 +229,16 @@ BuchStammKPlanZKJRLogic::BuchStammKPlanZKJRLogic(ds::Database& db, frame::UserDi
 bool BuchStammKPlanZKJRLogic::ok(const std::set<int>& ticked)
 {
     bool previousYear = false;
-    try {
-        ds::Transaction tx(m_db);
-        for (const StaleYear& s : m_years) {
-            if (!s.enabled || !ticked.count(s.year)) continue;
-            m_db.execute("UPDATE JAHRESRECHNUNG SET Restbetrag = 0 WHERE Rechnungsjahr = ? AND Restbetrag > 0",
-                         {Value{std::to_string(s.year)}});
-            if (s.year == m_calendarYear - 1) previousYear = true;
-        }
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+            for (const StaleYear& s : m_years) {
+                if (!s.enabled || !ticked.count(s.year)) continue;
+                m_db.execute("UPDATE JAHRESRECHNUNG SET Restbetrag = 0 WHERE Rechnungsjahr = ? AND Restbetrag > 0",
+                             {Value{std::to_string(s.year)}});
+                if (s.year == m_calendarYear - 1) previousYear = true;
+            }
+            return true;
+        }))
         return false;
-    }
     if (previousYear) m_dialogs.information("Bitte EB-Wert für das Konto 1401 prüfen!");
     return true;
 }

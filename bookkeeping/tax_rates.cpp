@@ -1,6 +1,6 @@
 #include "bookkeeping/tax_rates.h"
 
-#include "frame/unit_of_work.h"
+#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
@@ -91,15 +91,12 @@ bool BuchStammSteuerLogic::ok(const std::string& rate1, const std::string& rate2
                         " eine ganze Zahl von 0 bis 99 eingeben!");
         return false;
     }
-    try {
-        ds::Transaction tx(m_db);
-        if (std::to_string(*r1) != m_rate1) changeRate(m_db, 1, *r1);
-        if (std::to_string(*r2) != m_rate2) changeRate(m_db, 2, *r2);
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+            if (std::to_string(*r1) != m_rate1) changeRate(m_db, 1, *r1);
+            if (std::to_string(*r2) != m_rate2) changeRate(m_db, 2, *r2);
+            return true;
+        }))
         return false;
-    }
     m_rate1 = std::to_string(*r1);
     m_rate2 = std::to_string(*r2);
     return true;

@@ -8,15 +8,20 @@
 
 namespace lumo::ds {
 
-std::string quoteIdent(const std::string& name)
+namespace {
+// The text between two quote characters, a quote inside doubled.
+std::string quoted(const std::string& text, char quote)
 {
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"') q += '"';
+    std::string q(1, quote);
+    for (char c : text) {
+        if (c == quote) q += quote;
         q += c;
     }
-    return q + "\"";
+    return q + quote;
 }
+}  // namespace
+
+std::string quoteIdent(const std::string& name) { return quoted(name, '"'); }
 
 namespace {
 
@@ -250,5 +255,7 @@ CompiledFilter compileFilter(const std::string& expression, const TableDef& tabl
 {
     return Parser(expression, table).run();
 }
+
+std::string filterLiteral(const std::string& text) { return quoted(text, '\''); }
 
 }  // namespace lumo::ds

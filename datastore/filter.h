@@ -30,4 +30,8 @@ CompiledFilter compileFilter(const std::string& expression, const TableDef& tabl
 // Quotes an identifier for SQL.
 std::string quoteIdent(const std::string& name);
 
+// A text as a literal of the filter dialect: 'O''Brien'. The one way program code puts a
+// value into a filter expression.
+std::string filterLiteral(const std::string& text);
+
 }  // namespace lumo::ds

@@ -24,6 +24,8 @@ const std::vector<DemoStep>& demoSteps()
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
         {"Belege und EB-Werte", buildVouchers},
+        // stays last: the copy holds what all steps before made
+        {"Datensicherung", buildBackup},
     };
     return steps;
 }

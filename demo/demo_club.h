@@ -99,4 +99,7 @@ void buildBookkeeping(DemoClub& club);
 // tax) typed in the voucher window and posted, and the opening balances of bank and cash.
 void buildVouchers(DemoClub& club);
 
+// The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
+void buildBackup(DemoClub& club);
+
 }  // namespace lumo::demo

@@ -9,7 +9,7 @@
 #include "masterdata/garden_key.h"
 #include "masterdata/garden_logic.h"
 #include "masterdata/leader_logic.h"
-#include "masterdata/member_maintenance.h"
+#include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "masterdata/number_input.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ namespace lumo::demo {
 
 namespace {
 
-using masterdata::MemberMaintenance;
+using masterdata::StammMitgliedPflegenLogic;
 using masterdata::MemberRecord;
 
 const std::vector<std::string> kFunctions = {"Wasserwart", "Stromwart", "Kassenprüfer", "Gartenfachberater",
@@ -181,7 +181,7 @@ struct Address {
     std::string street, plz, town;
 };
 
-void personFields(DemoClub& c, MemberMaintenance& w, const PersonPlan& p, const Address& a)
+void personFields(DemoClub& c, StammMitgliedPflegenLogic& w, const PersonPlan& p, const Address& a)
 {
     const std::vector<std::pair<std::string, std::string>> fields = {
         {"Name", p.name},
@@ -199,7 +199,7 @@ void personFields(DemoClub& c, MemberMaintenance& w, const PersonPlan& p, const 
         if (!value.empty()) require(w.setField(MemberRecord::Person, field, value), "Personenfeld " + field);
 }
 
-void bankFields(DemoClub& c, MemberMaintenance& w, const std::string& town)
+void bankFields(DemoClub& c, StammMitgliedPflegenLogic& w, const std::string& town)
 {
     const int kind = static_cast<int>(c.random.range(1, 100));
     const std::string payment = kind <= 70 ? "l" : kind <= 95 ? "u" : "b";
@@ -211,7 +211,7 @@ void bankFields(DemoClub& c, MemberMaintenance& w, const std::string& town)
             "Bankverbindung");
 }
 
-std::int64_t newPerson(DemoClub& c, MemberMaintenance& w, const PersonPlan& p, const Address& a)
+std::int64_t newPerson(DemoClub& c, StammMitgliedPflegenLogic& w, const PersonPlan& p, const Address& a)
 {
     require(w.newPerson(), "Person anlegen");
     const std::int64_t pnr = w.currentPnr();
@@ -221,12 +221,12 @@ std::int64_t newPerson(DemoClub& c, MemberMaintenance& w, const PersonPlan& p, c
     return pnr;
 }
 
-void select(MemberMaintenance& w, std::int64_t pnr)
+void select(StammMitgliedPflegenLogic& w, std::int64_t pnr)
 {
     require(w.persons().locate("PNr", ds::Value{pnr}), "Person " + std::to_string(pnr) + " auswählen");
 }
 
-void joinClub(DemoClub& c, MemberMaintenance& w, std::int64_t pnr, const std::string& key)
+void joinClub(DemoClub& c, StammMitgliedPflegenLogic& w, std::int64_t pnr, const std::string& key)
 {
     select(w, pnr);
     require(w.join(), "Eintreten");
@@ -237,7 +237,7 @@ void joinClub(DemoClub& c, MemberMaintenance& w, std::int64_t pnr, const std::st
     c.members.push_back(pnr);
 }
 
-void addChildren(DemoClub& c, MemberMaintenance& w, std::int64_t pnr, const std::string& surname)
+void addChildren(DemoClub& c, StammMitgliedPflegenLogic& w, std::int64_t pnr, const std::string& surname)
 {
     select(w, pnr);
     const int count = static_cast<int>(c.random.range(1, 3));
@@ -256,7 +256,7 @@ void addChildren(DemoClub& c, MemberMaintenance& w, std::int64_t pnr, const std:
 }
 
 // Members (with partners, children and applicants) until the club has options.members members.
-void buildPersons(DemoClub& c, MemberMaintenance& w)
+void buildPersons(DemoClub& c, StammMitgliedPflegenLogic& w)
 {
     const int target = c.options.members;
     auto address = [&](bool local) {
@@ -304,7 +304,7 @@ void buildPersons(DemoClub& c, MemberMaintenance& w)
     }
 }
 
-void assignGardens(DemoClub& c, MemberMaintenance& w, const std::vector<Garden>& gardens)
+void assignGardens(DemoClub& c, StammMitgliedPflegenLogic& w, const std::vector<Garden>& gardens)
 {
     // Nine of ten gardens are let; members are tenants in the order they joined the list.
     std::vector<std::int64_t> tenants;
@@ -323,7 +323,7 @@ void assignGardens(DemoClub& c, MemberMaintenance& w, const std::vector<Garden>&
     }
 }
 
-void assignHolders(DemoClub& c, MemberMaintenance& w, const std::vector<std::int64_t>& functions,
+void assignHolders(DemoClub& c, StammMitgliedPflegenLogic& w, const std::vector<std::int64_t>& functions,
                    const std::vector<std::int64_t>& awards)
 {
     for (const auto pnr : c.members) {
@@ -387,7 +387,7 @@ void buildMasterdata(DemoClub& c)
     const auto gardens = buildGardens(c);
     c.dialogs.check("Gärten");
     {
-        MemberMaintenance w(c.db, c.dialogs);
+        StammMitgliedPflegenLogic w(c.db, c.dialogs);
         require(w.open(), "Mitglieder öffnen");
         buildPersons(c, w);
         assignGardens(c, w, gardens);

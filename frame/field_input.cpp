@@ -124,14 +124,15 @@ bool checkBankCode(std::string& text, UserDialogs& dialogs)
 
 bool checkField(const FieldSpec& spec, std::string& text, const DateParts& now, UserDialogs& dialogs)
 {
-    switch (spec.check) {
-    case FieldCheck::None:
-        return true;
-    case FieldCheck::Required:
-        if (!isBlank(text)) return true;
+    if ((spec.message || spec.check == FieldCheck::Required) && isBlank(text)) {
         text.clear();
         dialogs.error(spec.message ? spec.message : "Bitte " + fieldCaption(spec) + " eingeben!");
         return false;
+    }
+    switch (spec.check) {
+    case FieldCheck::None:
+    case FieldCheck::Required:
+        return true;
     case FieldCheck::Date:
         return CheckDateText(text, dialogs);
     case FieldCheck::PastDate:

@@ -40,7 +40,7 @@ struct FieldSpec {
     const char* widget;     // Qt object name, e.g. "EditName"
     const char* label;      // e.g. "&Name:" ("&" marks the Alt key)
     FieldCheck check = FieldCheck::None;
-    const char* message = nullptr;  // Required: the refusal
+    const char* message = nullptr;  // given: the field is required, this is the refusal of an empty one
     const char* mask = nullptr;     // digits only: "00000" (one 0 per digit)
     const char* tooltip = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "frame/start_sequence.h"
 
+#include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
+
 #include "frame/protocol.h"
 
 #include "datastore/database.h"
@@ -226,22 +229,19 @@ bool StartSequence::yearChange(int year)
         return false;
     }
 
-    try {
-        m_db.startTransaction();
-        st.refresh();
-        st.first();
-        st.edit();
-        st.field("Kalenderjahr").setInteger(year);
-        if (st.field("Jahresabschluss").asInteger() < year - 1) st.field("Jahresabschluss").setInteger(year - 1);
-        st.post();
-        m_db.commit();
-    } catch (const std::exception&) {
-        if (st.state() == ds::TableState::Edit) st.cancel();
-        if (m_db.inTransaction()) m_db.rollback();
-        m_dialogs.error("Programmstatus setzen ist fehlgeschlagen!");
-        return false;
-    }
-    return true;
+    return runUnit(m_db,
+                   {.buffers = {&st},
+                    .onFailure = [this](const std::exception&) { m_dialogs.error("Programmstatus setzen ist fehlgeschlagen!"); }},
+                   [&](ds::Transaction&) {
+                       st.refresh();
+                       st.first();
+                       st.edit();
+                       st.field("Kalenderjahr").setInteger(year);
+                       if (st.field("Jahresabschluss").asInteger() < year - 1)
+                           st.field("Jahresabschluss").setInteger(year - 1);
+                       st.post();
+                       return true;
+                   });
 }
 
 void StartSequence::ensureProtocolFolder()
@@ -305,47 +305,35 @@ void StartSequence::ensureClubRecord()
     Table& v = m_t->verein;
     v.refresh();
     if (!v.isEmpty()) return;
-    m_db.commitIfOpen();
-    m_db.startTransaction();
-    try {
-        v.insert();
-        v.post();
-        m_db.commit();
-    } catch (...) {
-        if (v.state() == ds::TableState::Insert) v.cancel();
-        m_db.rollback();
-        throw;
-    }
+    v.insert();
+    v.post();
 }
 
 void StartSequence::upgrades(StartResult& result)
 {
     // Each upgrade is its own unit: a failure is reported, rolled back and retried next start.
-    auto unit = [&](auto&& body) -> bool {
-        try {
-            body();
+    const UnitReport report{.buffers = m_t->all(), .onFailure = [this](const std::exception& e) {
+                                m_dialogs.error(std::string("Fehler bei der Datenanpassung: ") + e.what());
+                            }};
+    auto unit = [&](auto&& body) {
+        return runUnit(m_db, report, [&](ds::Transaction& t) {
+            body(t);
             return true;
-        } catch (const std::exception& e) {
-            for (Table* t : m_t->all())
-                if (t->state() == ds::TableState::Edit || t->state() == ds::TableState::Insert) t->cancel();
-            if (m_db.inTransaction()) m_db.rollback();
-            m_dialogs.error(std::string("Fehler bei der Datenanpassung: ") + e.what());
-            return false;
-        }
+        });
     };
 
-    unit([&] {
+    unit([&](ds::Transaction&) {
         ensureClubRecord();
         upgradeClubTexts();
     });
-    unit([&] { upgradeZahlung(); });
+    unit([&](ds::Transaction& t) { upgradeZahlung(t); });
 
     Table& st = m_t->status;
     st.refresh();
     st.first();
     if (!st.hasRecord() || !st.field("ResText").asString().empty()) return;
-    if (!unit([&] { upgradePartnerFlags(); })) return;
-    result.upgradesDone = unit([&] { upgradeChartNames(); });
+    if (!unit([&](ds::Transaction& t) { upgradePartnerFlags(t); })) return;
+    result.upgradesDone = unit([&](ds::Transaction&) { upgradeChartNames(); });
 }
 
 void StartSequence::upgradeClubTexts()
@@ -356,23 +344,18 @@ void StartSequence::upgradeClubTexts()
     const bool text = v.field("TextGemArbeit").asString().empty();
     const bool kurz = v.field("KurztextGemArbeit").asString().empty();
     if (!text && !kurz) return;
-    m_db.commitIfOpen();
-    m_db.startTransaction();
     v.edit();
     if (text) v.field("TextGemArbeit").setString("Gemeinschaftsarbeit");
     if (kurz) v.field("KurztextGemArbeit").setString("GemArb.");
     v.post();
-    m_db.commit();
 }
 
-void StartSequence::upgradeZahlung()
+void StartSequence::upgradeZahlung(ds::Transaction& t)
 {
     Table& z = m_t->zahlung;
     z.refresh();
     z.first();
     if (z.isEmpty() || !z.field("ResString").asString().empty()) return;
-    m_db.commitIfOpen();
-    m_db.startTransaction();
     int changed = 0;
     for (z.first(); !z.eof(); z.next()) {
         if (!z.field("ResString").asString().empty()) continue;
@@ -380,15 +363,13 @@ void StartSequence::upgradeZahlung()
         z.field("ResString").setString("ALT");
         z.post();
         if (++changed > kUpgradeBatch) {
-            m_db.commit();
-            m_db.startTransaction();
+            t.restart();
             changed = 0;
         }
     }
-    m_db.commit();
 }
 
-bool StartSequence::upgradePartnerFlags()
+bool StartSequence::upgradePartnerFlags(ds::Transaction& t)
 {
     std::set<std::int64_t> partnered;
     for (const auto& row : m_db.queryRows("SELECT PNr1 FROM PARTNERSCHAFT UNION SELECT PNr2 FROM PARTNERSCHAFT"))
@@ -397,8 +378,6 @@ bool StartSequence::upgradePartnerFlags()
     // Every person, not only those of the main window's filter.
     Table p(m_db, "PERSON");
     p.open();
-    m_db.commitIfOpen();
-    m_db.startTransaction();
     int changed = 0;
     for (p.first(); !p.eof(); p.next()) {
         const bool want = partnered.count(p.field("PNr").asInteger()) > 0;
@@ -407,12 +386,10 @@ bool StartSequence::upgradePartnerFlags()
         p.field("Partner").setBool(want);
         p.post();
         if (++changed > kUpgradeBatch) {
-            m_db.commit();
-            m_db.startTransaction();
+            t.restart();
             changed = 0;
         }
     }
-    m_db.commit();
     m_t->person.refresh();
     return true;
 }
@@ -421,8 +398,6 @@ void StartSequence::upgradeChartNames()
 {
     Table& k = m_t->kontenrahmen;
     Table& st = m_t->status;
-    m_db.commitIfOpen();
-    m_db.startTransaction();
     k.refresh();
     for (const auto& r : kChartRenames) {
         if (!k.locate("Anfangskonto", Value{std::int64_t{r.anfangskonto}})) continue;
@@ -435,7 +410,6 @@ void StartSequence::upgradeChartNames()
     st.edit();
     st.field("ResText").setString("3.2");
     st.post();
-    m_db.commit();
 }
 
 MenuCaptions StartSequence::menuText()

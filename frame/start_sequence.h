@@ -32,6 +32,7 @@
 namespace lumo::ds {
 class Database;
 class Table;
+class Transaction;
 }  // namespace lumo::ds
 
 namespace lumo::frame {
@@ -174,8 +175,8 @@ private:
     void ensureClubRecord();
     void upgrades(StartResult& result);
     void upgradeClubTexts();
-    void upgradeZahlung();
-    bool upgradePartnerFlags();
+    void upgradeZahlung(ds::Transaction& t);
+    bool upgradePartnerFlags(ds::Transaction& t);
     void upgradeChartNames();
     void reportFailure(const std::exception& e);
 

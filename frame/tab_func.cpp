@@ -84,7 +84,7 @@ TabFuncResult TFTabFunc::Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGrou
     k.Kontengruppe = group.kgr;
     k.Bezeichnung = d.Bezeichnung.value_or(group.bezeichnung);
     k.Steuerschluessel = d.Steuerschluessel.empty() ? "0" : d.Steuerschluessel;
-    k.Automatisch = d.Automatisch && k.Steuerschluessel != "0";
+    k.Automatisch = d.Automatisch;
     k.Abgeschlossen = false;
     k.SaldoText = d.SaldoText.value_or(bookkeeping::sideText(group.natural()));
     if (d.EBWertKz) k.EBWertKz = bookkeeping::sideLetter(group.natural());

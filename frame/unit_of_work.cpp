@@ -5,6 +5,8 @@
 #include "datastore/transaction.h"
 #include "frame/user_dialogs.h"
 
+#include <optional>
+
 namespace lumo::frame {
 
 std::string engineErrorText(const ds::DbError& error)
@@ -36,18 +38,8 @@ void cancelBuffers(const UnitReport& report)
 void report(ds::Database& db, const UnitReport& r, const std::exception& e)
 {
     const auto* engine = dynamic_cast<const ds::DbError*>(&e);
-    if (r.protocol) {
-        try {
-            // Its own small unit: the failed one is rolled back already.
-            ds::Transaction t(db);
-            if (!r.message.empty()) ds::appendProtocolLine(db, "F: " + r.message);
-            if (engine) ds::BDE_Fehler_schreiben(db, *engine, r.table.empty() ? engine->table() : r.table);
-            else ds::appendProtocolLine(db, std::string("  ") + e.what());
-            t.commit();
-        } catch (const std::exception&) {
-            // the protocol never stops a run
-        }
-    }
+    if (r.protocol) protocolFailure(db, r.message, &e, r.table);
+    if (r.onFailure) r.onFailure(e);
     if (r.dialogs) {
         if (engine) showEngineError(*r.dialogs, *engine, r.message);
         else r.dialogs->error(r.message.empty() ? std::string(e.what()) : r.message + "\n" + e.what());
@@ -55,6 +47,27 @@ void report(ds::Database& db, const UnitReport& r, const std::exception& e)
 }
 
 }  // namespace
+
+void protocolFailure(ds::Database& db, const std::string& message, const std::exception* cause,
+                     const std::string& table)
+{
+    try {
+        // Its own small unit when none is open (the failed one is rolled back already);
+        // otherwise the lines belong to the unit that is still open.
+        std::optional<ds::Transaction> t;
+        if (!db.inTransaction()) t.emplace(db);
+        if (!message.empty()) ds::appendProtocolLine(db, "F: " + message);
+        const auto* engine = dynamic_cast<const ds::DbError*>(cause);
+        // The table the engine names is more precise than the step's own.
+        const std::string where = engine && !engine->table().empty() ? engine->table() : table;
+        if (engine && !engine->entries().empty()) ds::BDE_Fehler_schreiben(db, *engine, where);
+        else if (engine) ds::appendProtocolLine(db, "BDEFehler: " + where + " " + engine->what());
+        else if (cause) ds::appendProtocolLine(db, std::string("  ") + cause->what());
+        if (t) t->commit();
+    } catch (const std::exception&) {
+        // the protocol never stops a run
+    }
+}
 
 UnitResult runUnitFor(ds::Database& db, const UnitReport& r, const std::function<bool(ds::Transaction&)>& work)
 {

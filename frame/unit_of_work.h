@@ -33,11 +33,13 @@ namespace lumo::frame {
 class UserDialogs;
 
 struct UnitReport {
-    std::string message;               // what failed, in the user's words; empty: the engine's text alone
+    std::string message{};             // what failed, in the user's words; empty: the engine's text alone
     UserDialogs* dialogs = nullptr;    // error box
     bool protocol = false;             // protocol lines
-    std::string table;                 // named in BDEFehler lines (default: the error's own table)
-    std::vector<ds::Table*> buffers;   // cursors whose pending Edit/Insert is cancelled on failure
+    std::string table{};               // named in BDEFehler lines (default: the error's own table)
+    std::vector<ds::Table*> buffers{}; // cursors whose pending Edit/Insert is cancelled on failure
+    // Called after the rollback with what was thrown, for a run's own protocol and flags.
+    std::function<void(const std::exception&)> onFailure{};
 };
 
 enum class UnitResult { Done, Refused, Failed };
@@ -52,6 +54,12 @@ inline bool runUnit(ds::Database& db, const UnitReport& report, const std::funct
 // The error box of an engine error: the message (when given) and the engine's entries.
 void showEngineError(UserDialogs& dialogs, const ds::DbError& error, const std::string& message = {});
 std::string engineErrorText(const ds::DbError& error);
+
+// The protocol lines of a failure: "F: " + message (when given), then "BDEFehler: " + table +
+// " " + entry per engine entry, or "  " + what() for other errors. Written in a unit of their
+// own; they never stop a run.
+void protocolFailure(ds::Database& db, const std::string& message, const std::exception* cause,
+                     const std::string& table);
 
 // The program's reaction to a foreign open transaction: a "W: " line in PROTOKOLL.
 void installForeignTransactionProtocol(ds::Database& db);

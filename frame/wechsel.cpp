@@ -1,12 +1,16 @@
 #include "frame/wechsel.h"
 
+#include "bookkeeping/chart.h"
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
 #include "datastore/schema.h"
 #include "datastore/table.h"
+#include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
+#include "frame/year_accounts.h"
 #include "frame/user_dialogs.h"
 #include "frame/year_init.h"
 
@@ -71,46 +75,6 @@ private:
     int m_every;
     int m_count = 0;
 };
-
-struct Template {
-    std::int64_t postennr = 0, ekontonr = 0, akontonr = 0;
-};
-
-std::optional<Template> readTemplate(ds::Database& db, const char* kennzeichen)
-{
-    ds::Table t(db, "RECHNUNGSSTEUERUNG");
-    t.open();
-    if (!t.locate("Kennzeichen", Value{std::string(kennzeichen)})) return std::nullopt;
-    return Template{t.field("Postennr").asInteger(), t.field("EKontoNr").asInteger(), t.field("AKontoNr").asInteger()};
-}
-
-std::optional<std::int64_t> groupByFirstAccount(ds::Database& db, std::int64_t anfangskonto)
-{
-    ds::Table t(db, "KONTENRAHMEN");
-    t.setIndexName("iAnfangskonto");
-    t.open();
-    if (!t.locate("Anfangskonto", num(anfangskonto))) return std::nullopt;
-    return t.field("Kgr").asInteger();
-}
-
-struct Account {
-    std::int64_t iknr = 0;
-    bool booked = false;
-};
-
-std::optional<Account> accountOfYear(ds::Database& db, int year, std::int64_t knr)
-{
-    ds::Table t(db, "KONTO");
-    t.setIndexName("iJahrKNr");
-    t.open();
-    if (!t.locate("Jahr;KNr", {num(year), num(knr)})) return std::nullopt;
-    Account a;
-    a.iknr = t.field("IKNr").asInteger();
-    a.booked = !t.field("Soll").asMoney().isZero() || !t.field("Haben").asMoney().isZero() ||
-               db.queryInt("SELECT count(*) FROM BUCHUNG WHERE Konto = ? OR Gegenkonto = ? OR Steuerkonto = ?",
-                           {num(a.iknr), num(a.iknr), num(a.iknr)}) > 0;
-    return a;
-}
 
 void renameAccount(ds::Database& db, std::int64_t iknr, std::optional<std::int64_t> group, const std::string& name)
 {
@@ -197,7 +161,7 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
                     {num(jahr), num(k)}) > 0)
         return true;
 
-    const std::optional<Template> tpl = readTemplate(db, kind.templateKz);
+    const std::optional<InvoiceTemplate> tpl = readInvoiceTemplate(db, kind.templateKz);
     if (!tpl) throw ds::DbError(std::string("Rechnungssteuerung '") + kind.templateKz + "' fehlt", "RECHNUNGSSTEUERUNG");
 
     // A stale item of the slot makes room for the fresh one.
@@ -206,33 +170,24 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
 
     // The slot's account pair. A stale account is replaced; one that already carries postings is
     // kept and renamed, since deleting it would leave its postings without an account.
-    auto slotAccount = [&](std::int64_t first, const char* saldoText) -> std::optional<std::int64_t> {
+    auto slotAccount = [&](std::int64_t first) -> std::optional<std::int64_t> {
         const std::int64_t knr = first + k - 1;
-        const std::optional<std::int64_t> group = groupByFirstAccount(db, first);
-        if (auto existing = accountOfYear(db, jahr, knr)) {
-            if (existing->booked) {
-                renameAccount(db, existing->iknr, group, def.bezeichnung);
-                return existing->iknr;
+        const auto chartGroup = bookkeeping::groupByFirstAccount(db, first);
+        const std::optional<std::int64_t> group = chartGroup ? std::optional(chartGroup->kgr) : std::nullopt;
+        if (auto existing = bookkeeping::accountOfYear(db, jahr, knr)) {
+            if (accountBooked(db, *existing)) {
+                renameAccount(db, *existing, group, def.bezeichnung);
+                return existing;
             }
-            db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(existing->iknr)});
+            db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(*existing)});
         }
-        KontoDaten d;
-        d.KNr = knr;
-        d.Jahr = jahr;
-        d.Kontengruppe = group;
-        d.Bezeichnung = def.bezeichnung;
-        d.Steuerschluessel = "0";
-        d.Automatisch = false;
-        d.Abgeschlossen = false;
-        d.SaldoText = saldoText;
-        const TabFuncResult r = tf.Konto_anlegen(d);
+        const TabFuncResult r = createYearAccount(tf, group, knr, jahr, def.bezeichnung);
         if (r.Fehler) return std::nullopt;
         return r.key;
     };
-    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr, "Haben");
+    const std::optional<std::int64_t> income = slotAccount(tpl->ekontonr);
     if (!income) return false;
-    const std::optional<std::int64_t> expense =
-        tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr, "Soll");
+    const std::optional<std::int64_t> expense = tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr);
     if (!expense) return false;
 
     RechnungspostenDaten item;
@@ -395,9 +350,8 @@ bool TFWechsel::rechnung(int year)
 bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
 {
     std::string typ = "b";
-    try {
-        m_db.commitIfOpen();
-        m_db.startTransaction();
+    const bool kept = unit({"Fehler bei der Übernahme der Abschlusssteuerung (Altjahr).", true}, "ABSCHLUSSSTEUERUNG",
+                           [&](ds::Transaction&) {
         ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
         t.open();
         if (t.locate("Jahr", num(vorjahr))) {
@@ -416,15 +370,11 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
                 }
             }
         }
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern("Fehler bei der Übernahme der Abschlusssteuerung (Altjahr).", true, &e, "ABSCHLUSSSTEUERUNG");
         return true;
-    }
+    });
+    if (!kept) return true;
 
-    try {
-        m_db.startTransaction();
+    return !unit({"Fehler bei der Übernahme der Abschlusssteuerung.", true}, "ABSCHLUSSSTEUERUNG", [&](ds::Transaction&) {
         ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
         t.open();
         if (!t.locate("Jahr", num(jahr))) {
@@ -435,13 +385,8 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
             t.field("Gebucht").setBool(false);
             t.post();
         }
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern("Fehler bei der Übernahme der Abschlusssteuerung.", true, &e, "ABSCHLUSSSTEUERUNG");
         return true;
-    }
-    return false;
+    });
 }
 
 // -------------------------------------------------------------------------------- accounts
@@ -449,7 +394,7 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
 bool TFWechsel::Konten_uebernehmen(int jahr)
 {
     struct Group {
-        std::string usage, status;
+        std::string usage;
     };
     struct Source {
         std::int64_t knr = 0;
@@ -461,15 +406,12 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
     std::vector<Source> sources;
     std::set<std::int64_t> present;  // KNr of the accounts jahr has
 
-    try {
-        m_db.commitIfOpen();
-        m_db.startTransaction();
-
+    Failure failure{"Konten für " + text(jahr) + " nicht übernommen.", false};
+    const bool carried = unit(failure, "KONTO", [&](ds::Transaction&) {
         ds::Table chart(m_db, "KONTENRAHMEN");
         chart.open();
         for (chart.first(); !chart.eof(); chart.next())
-            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString(),
-                                                      chart.field("Kontenstatus").asString()};
+            groups[chart.field("Kgr").asInteger()] = {chart.field("Nutzungsschluessel").asString()};
 
         std::optional<std::int64_t> vortragGruppe;
         std::string vortragName = "Vortrag";  // KONTO requires a name even without a group
@@ -480,22 +422,18 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         }
 
         for (std::int64_t knr : kVortragKonten) {
-            if (accountOfYear(m_db, jahr, knr)) continue;
-            KontoDaten k;
-            k.KNr = knr;
-            k.Jahr = jahr;
-            k.Kontengruppe = vortragGruppe;
-            k.Bezeichnung = vortragName;
-            k.Steuerschluessel = "0";
-            k.SaldoText = "Soll";
-            if (m_tf.Konto_anlegen(k).Fehler) {
-                rollback();
-                scheitern("Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.", false);
-                return true;
+            if (bookkeeping::accountOfYear(m_db, jahr, knr)) continue;
+            // The group 9800 is an asset: its accounts start on "Soll", as the year change creates them.
+            if (createYearAccount(m_tf, vortragGruppe, knr, jahr, vortragName).Fehler) {
+                failure.text = "Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.";
+                return false;
             }
         }
-        m_db.commit();
+        return true;
+    });
+    if (!carried) return true;
 
+    try {
         ds::Table accounts(m_db, "KONTO");
         accounts.setIndexName("iJahrKNr");
         accounts.open();
@@ -514,7 +452,6 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
             sources.push_back(std::move(s));
         }
     } catch (const std::exception& e) {
-        rollback();
         scheitern("Konten für " + text(jahr) + " nicht übernommen.", false, &e, "KONTO");
         return true;
     }
@@ -526,30 +463,12 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         auto g = s.group ? groups.find(*s.group) : groups.end();
         const bool billing = g != groups.end() && g->second.usage == "j";
         if (!present.count(s.knr) && !billing) {
-            KontoDaten k;
-            k.KNr = s.knr;
-            k.Jahr = jahr;
-            k.Kontengruppe = s.group;
-            k.Bezeichnung = s.bezeichnung;
-            k.Steuerschluessel = s.steuerschluessel;
-            k.Automatisch = s.automatisch;
-            k.Abgeschlossen = false;
-            const bool debitSide = g != groups.end() && (g->second.status == "va" || g->second.status == "ea");
-            k.SaldoText = debitSide ? "Soll" : "Haben";
-            try {
-                m_db.startTransaction();
-                if (m_tf.Konto_anlegen(k).Fehler) {
-                    rollback();
-                    scheitern("Konto " + text(s.knr) + " nicht übernommen.", false);
-                    return true;
-                }
-                m_db.commit();
-                present.insert(s.knr);
-            } catch (const std::exception& e) {
-                rollback();
-                scheitern("Konto " + text(s.knr) + " nicht übernommen.", false, &e, "KONTO");
+            if (!unit({"Konto " + text(s.knr) + " nicht übernommen.", false}, "KONTO", [&](ds::Transaction&) {
+                    return !createYearAccount(m_tf, s.group, s.knr, jahr, s.bezeichnung, s.steuerschluessel, s.automatisch)
+                                .Fehler;
+                }))
                 return true;
-            }
+            present.insert(s.knr);
         }
         progress.item();
     }
@@ -563,7 +482,6 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
 {
     std::vector<std::string> kinds;
     try {
-        m_db.commitIfOpen();
         ds::Table t(m_db, "RECHNUNGSSTEUERUNG");
         t.open();
         for (t.first(); !t.eof(); t.next()) kinds.push_back(t.field("Kennzeichen").asString());
@@ -575,15 +493,15 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
     bool failed = false;
     Stepper progress(m_progress, kRechnungsdatenCaption, "Rechnungsposten", static_cast<int>(kinds.size()), 1);
     for (const std::string& kz : kinds) {
-        // RPEintrag, one transaction per item; a failure does not stop the other rows.
-        try {
-            m_db.startTransaction();
+        // RPEintrag, one unit per item; a failure does not stop the other rows.
+        Failure failure{"Fehler beim Anlegen Rechnungsposten " + kz, true};
+        failed = !unit(failure, "RECHNUNGSPOSTEN", [&](ds::Transaction&) {
             const RPResult r = RPEintragErgebnis(m_tf, kz, jahr);
-            std::string message;
+            std::string& message = failure.text;
             switch (r.outcome) {
             case RPOutcome::Created:
             case RPOutcome::Skipped:
-            case RPOutcome::Exists: break;
+            case RPOutcome::Exists: return true;
             case RPOutcome::IncomeAccountMissing: message = "Einnahmenkonto nicht gefunden " + text(r.number); break;
             case RPOutcome::ExpenseAccountMissing: message = "Ausgabenkonto nicht gefunden " + text(r.number); break;
             case RPOutcome::IncomeAccountFailed: message = "Fehler beim Anlegen Einnahmenkonto " + text(r.number); break;
@@ -591,18 +509,8 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
             case RPOutcome::ItemFailed:
             case RPOutcome::TemplateMissing: message = "Fehler beim Anlegen Rechnungsposten " + text(r.number); break;
             }
-            if (message.empty()) {
-                m_db.commit();
-            } else {
-                rollback();
-                scheitern(message, true);
-                failed = true;
-            }
-        } catch (const std::exception& e) {
-            rollback();
-            scheitern("Fehler beim Anlegen Rechnungsposten " + kz, true, &e, "RECHNUNGSPOSTEN");
-            failed = true;
-        }
+            return false;
+        }) || failed;
         progress.item();
     }
     progress.done();
@@ -615,9 +523,8 @@ bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
         {"a", "Anlagen"}, {"l", "Lastschrift"}, {"u", "Überweisung"}, {"z", "Unterzeichner"}};
     Stepper progress(m_progress, kRechnungsdatenCaption, "Rechnungstexte", 4, 1);
 
-    try {
-        m_db.commitIfOpen();
-        m_db.startTransaction();
+    Failure failure{"Fehler beim Initialisieren der Rechnungstexte ", true};
+    const bool done = unit(failure, "RECHNUNGSTEXT", [&](ds::Transaction&) {
         if (m_db.queryInt("SELECT count(*) FROM RECHNUNGSTEXT WHERE Jahr = ?", {num(jahr)}) == 0) {
             ds::Table t(m_db, "RECHNUNGSTEXT");
             t.open();
@@ -629,13 +536,7 @@ bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
                 t.post();
             }
         }
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern("Fehler beim Initialisieren der Rechnungstexte ", true, &e, "RECHNUNGSTEXT");
-        return true;
-    }
-
-    try {
+        failure.text = "Fehler beim Kopieren der Rechnungstexte ";
         struct Block {
             std::string kz;
             std::vector<std::string> lines;
@@ -661,12 +562,9 @@ bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
             dst.post();
             progress.item();
         }
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern("Fehler beim Kopieren der Rechnungstexte ", true, &e, "RECHNUNGSTEXT");
         return true;
-    }
+    });
+    if (!done) return true;
     progress.done();
     return false;
 }
@@ -688,7 +586,6 @@ bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
     const SlotKind& kind = kindOf(art == Art::Versicherung);
     std::vector<DefRow> defs;
     try {
-        m_db.commitIfOpen();
         defs = definitionsOfYear(m_db, kind, vonJahr);
     } catch (const std::exception& e) {
         scheitern(std::string(kind.plural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e, kind.table);
@@ -697,35 +594,19 @@ bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
 
     Stepper progress(m_progress, kind.caption, "Definition", static_cast<int>(defs.size()), 1);
     const std::string none = std::string("; keine ") + kind.plural + " für " + text(jahr) + " angelegt.";
-    try {
-        m_db.startTransaction();
-    } catch (const std::exception& e) {
-        scheitern(std::string(kind.plural) + " nicht übernommen" + none, false, &e, kind.table);
-        return true;
-    }
-    // All definitions in one transaction: a failure leaves none of them half created in jahr.
-    for (const DefRow& def : defs) {
-        const std::string what = std::string(kind.name) + " " + text(def.nummer) + " '" + def.bezeichnung + "'";
-        try {
-            if (!definitionKopieren(m_tf, kind, def, jahr)) {
-                rollback();
-                scheitern(what + " nicht übernommen" + none, false);
-                return true;
-            }
-        } catch (const std::exception& e) {
-            rollback();
-            scheitern(what + " nicht übernommen" + none, false, &e, kind.table);
-            return true;
+    // All definitions in one unit: a failure leaves none of them half created in jahr.
+    Failure failure{std::string(kind.plural) + " nicht übernommen" + none, false};
+    const bool done = unit(failure, kind.table, [&](ds::Transaction&) {
+        for (const DefRow& def : defs) {
+            failure.text = std::string(kind.name) + " " + text(def.nummer) + " '" + def.bezeichnung + "'" +
+                           " nicht übernommen" + none;
+            if (!definitionKopieren(m_tf, kind, def, jahr)) return false;
+            progress.item();
         }
-        progress.item();
-    }
-    try {
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern(std::string(kind.plural) + " nicht übernommen" + none, false, &e, kind.table);
+        failure.text = std::string(kind.plural) + " nicht übernommen" + none;
         return true;
-    }
+    });
+    if (!done) return true;
     progress.done();
     return false;
 }
@@ -755,7 +636,6 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
     std::vector<Assignment> old;
 
     try {
-        m_db.commitIfOpen();
         for (const DefRow& d : definitionsOfYear(m_db, kind, vonJahr)) slotOfOld[d.key] = d.slot;
         for (const DefRow& d : definitionsOfYear(m_db, kind, jahr)) newOf[d.slot] = {d.key, d.nummer};
         if (kind.insurance) {
@@ -812,8 +692,8 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
         const std::int64_t nummer = target->second.second;
         if (!present.insert({a.mnr, newKey}).second) continue;
 
-        try {
-            m_db.startTransaction();
+        const bool assigned = unit({std::string(kind.name) + " für Mitglied " + text(a.mnr) + " nicht zugeordnet.", false},
+                                   kind.assignments, [&](ds::Transaction&) {
             if (!ins.isOpen()) ins.open();
             ins.insert();
             ins.field("MNr").setInteger(a.mnr);
@@ -834,12 +714,10 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
                 ins.field("Betrag").setMoney(a.betrag);
             }
             ins.post();
-            m_db.commit();
-        } catch (const std::exception& e) {
+            return true;
+        });
+        if (!assigned) {
             if (ins.state() == ds::TableState::Insert) ins.cancel();
-            rollback();
-            scheitern(std::string(kind.name) + " für Mitglied " + text(a.mnr) + " nicht zugeordnet.", false, &e,
-                      kind.assignments);
             return true;
         }
     }
@@ -860,15 +738,14 @@ bool TFWechsel::AbrechnungszeitraeumeFuellen(int jahr)
 
 bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr)
 {
-    try {
-        m_db.commitIfOpen();
+    return !unit({message, true}, table, [&](ds::Transaction&) {
         // Normally the period of jahr - 1; after a catch-up the latest one before jahr, moved on
         // by the years between. Without any period nothing is written: the consumption windows
         // create the period of their year when they first need it.
         const auto rows = m_db.queryRows(std::string("SELECT AbrJahr, Zaehler1, Zaehler2 FROM ") + table +
                                              " WHERE AbrJahr < ? ORDER BY AbrJahr DESC LIMIT 1",
                                          {num(jahr)});
-        if (rows.empty()) return false;
+        if (rows.empty()) return true;
         auto asInt = [](const Value& v) -> std::optional<std::int64_t> {
             if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
             return std::nullopt;
@@ -876,8 +753,6 @@ bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr
         const std::int64_t shift = jahr - asInt(rows[0][0]).value_or(jahr - 1);
         const auto z1 = asInt(rows[0][1]);
         const auto z2 = asInt(rows[0][2]);
-
-        m_db.startTransaction();
         m_db.execute(std::string("DELETE FROM ") + table + " WHERE AbrJahr = ?", {num(jahr)});
         ds::Table t(m_db, table);
         t.open();
@@ -886,32 +761,20 @@ bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr
         if (z1) t.field("Zaehler1").setInteger(*z1 + shift);
         if (z2) t.field("Zaehler2").setInteger(*z2 + shift);
         t.post();
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern(message, true, &e, table);
         return true;
-    }
-    return false;
+    });
 }
 
 bool TFWechsel::programmstatusSetzen(int jahr)
 {
-    try {
-        m_db.commitIfOpen();
-        m_db.startTransaction();
+    return !unit({"Programmstatus setzen ist fehlgeschlagen!", true}, "PROGRAMMSTATUS", [&](ds::Transaction&) {
         auto status = readProgramStatus(m_db);
         if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
         status->Jahresrechnung = jahr;
         status->JErstellung = jahr - 1;
         writeProgramStatus(m_db, *status);
-        m_db.commit();
-    } catch (const std::exception& e) {
-        rollback();
-        scheitern("Programmstatus setzen ist fehlgeschlagen!", true, &e, "PROGRAMMSTATUS");
         return true;
-    }
-    return false;
+    });
 }
 
 // ----------------------------------------------------------------------------- reporting
@@ -927,22 +790,16 @@ void TFWechsel::scheitern(const std::string& text, bool showBox, const std::exce
 {
     m_fehler = true;
     if (showBox) m_dialogs.error(text);
-    protokoll("F: " + text);
-    if (!cause) return;
-    if (const auto* engine = dynamic_cast<const ds::DbError*>(cause)) {
-        // The table the engine names is more precise than the step's own.
-        const std::string& where = engine->table().empty() ? table : engine->table();
-        if (engine->entries().empty()) {
-            protokoll("BDEFehler: " + where + " " + engine->what());
-            return;
-        }
-        try {
-            ds::BDE_Fehler_schreiben(m_db, *engine, where);
-        } catch (const std::exception&) {
-        }
-        return;
-    }
-    protokoll(std::string("  ") + cause->what());
+    protocolFailure(m_db, text, cause, table);
+}
+
+bool TFWechsel::unit(const Failure& failure, const std::string& table, const std::function<bool(ds::Transaction&)>& work)
+{
+    const UnitResult r = runUnitFor(
+        m_db, {.onFailure = [&](const std::exception& e) { scheitern(failure.text, failure.showBox, &e, table); }}, work);
+    // A refusal names itself through failure, written after the rollback so that it stays.
+    if (r == UnitResult::Refused) scheitern(failure.text, failure.showBox);
+    return r == UnitResult::Done;
 }
 
 void TFWechsel::protokoll(const std::string& line)
@@ -951,15 +808,6 @@ void TFWechsel::protokoll(const std::string& line)
         ds::appendProtocolLine(m_db, line);
     } catch (const std::exception&) {
         // the protocol never stops a run
-    }
-}
-
-void TFWechsel::rollback()
-{
-    try {
-        m_db.rollback();
-    } catch (const std::exception&) {
-        // nothing more to do here; the caller rolls back what is still open
     }
 }
 

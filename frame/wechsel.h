@@ -33,10 +33,12 @@
 // Progress; the entry points show the window and close it at the end.
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace lumo::ds {
 class Database;
+class Transaction;
 }
 
 namespace lumo::frame {
@@ -102,7 +104,13 @@ private:
     void scheitern(const std::string& text, bool showBox, const std::exception* cause = nullptr,
                    const std::string& table = {});
     void protokoll(const std::string& line);
-    void rollback();
+    // One unit of the run (frame/unit_of_work.h). Its failure, or a refusal of the work, is
+    // written as scheitern() writes it; the work may change the text as it goes on.
+    struct Failure {
+        std::string text;
+        bool showBox = false;
+    };
+    bool unit(const Failure& failure, const std::string& table, const std::function<bool(ds::Transaction&)>& work);
 
     ds::Database& m_db;
     TFTabFunc& m_tf;

@@ -4,7 +4,10 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
+#include "datastore/transaction.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
+#include "frame/year_accounts.h"
 #include "frame/user_dialogs.h"
 
 #include <optional>
@@ -17,69 +20,8 @@ namespace {
 using ds::Value;
 using bookkeeping::accountOfYear;
 
-struct Template {
-    std::string kennzeichen;
-    std::string bezeichnung;
-    std::string kurztext;
-    std::int64_t postennr = 0;
-    std::int64_t ekontonr = 0, akontonr = 0;
-    std::optional<std::int64_t> ekgr, akgr;
-};
-
-std::optional<std::int64_t> optionalInt(ds::Table& t, const char* field)
-{
-    ds::Field f = t.field(field);
-    if (f.isNull()) return std::nullopt;
-    return f.asInteger();
-}
-
-std::optional<Template> readTemplate(ds::Database& db, const std::string& kennzeichen)
-{
-    ds::Table t(db, "RECHNUNGSSTEUERUNG");
-    t.open();
-    if (!t.locate("Kennzeichen", Value{kennzeichen})) return std::nullopt;
-    Template r;
-    r.kennzeichen = kennzeichen;
-    r.bezeichnung = t.field("Bezeichnung").asString();
-    r.kurztext = t.field("Kurztext").asString();
-    r.postennr = t.field("Postennr").asInteger();
-    r.ekontonr = t.field("EKontoNr").asInteger();
-    r.akontonr = t.field("AKontoNr").asInteger();
-    r.ekgr = optionalInt(t, "EKgr");
-    r.akgr = optionalInt(t, "AKgr");
-    return r;
-}
-
-// The account of the year when it exists, else a new one from its group (on the group's
-// natural side). nullopt when creating failed.
-std::optional<std::int64_t> ensureAccount(TFTabFunc& tf, int year, std::int64_t knr, std::optional<std::int64_t> group,
-                                          const std::string& name)
-{
-    if (auto existing = accountOfYear(tf.database(), year, knr)) return existing;
-    const std::optional<bookkeeping::AccountGroup> g = group ? bookkeeping::groupByKgr(tf.database(), *group)
-                                                            : bookkeeping::groupByFirstAccount(tf.database(), knr);
-    TabFuncResult r;
-    if (g) {
-        KontoAusGruppe k;
-        k.KNr = knr;
-        k.Jahr = year;
-        k.Bezeichnung = name;
-        r = tf.Konto_aus_Gruppe_anlegen(*g, k);
-    } else {
-        // A template naming no group: the account without group, on the side the rule gives it.
-        KontoDaten k;
-        k.KNr = knr;
-        k.Jahr = year;
-        k.Bezeichnung = name;
-        k.SaldoText = bookkeeping::sideText(bookkeeping::naturalSide(""));
-        r = tf.Konto_anlegen(k);
-    }
-    if (r.Fehler) return std::nullopt;
-    return r.key;
-}
-
 // SQL statements carry no table in their error; the step that ran them names it.
-void showEngineError(UserDialogs& dialogs, const ds::DbError& e, const std::string& stepTable)
+void showStepError(UserDialogs& dialogs, const ds::DbError& e, const std::string& stepTable)
 {
     const std::string table = e.table().empty() ? stepTable : e.table();
     const auto entries = e.entries().empty() ? std::vector<std::string>{e.what()} : e.entries();
@@ -125,7 +67,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         return result;
     }
     ds::Database& db = tf.database();
-    const std::optional<Template> tpl = readTemplate(db, kennzeichen);
+    const std::optional<InvoiceTemplate> tpl = readInvoiceTemplate(db, kennzeichen);
     if (!tpl) {
         result.outcome = RPOutcome::TemplateMissing;
         return result;
@@ -163,7 +105,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         expense = *out;
     } else {
         const std::string name = kennzeichen == "f" ? "Beitrag Landesv." : tpl->bezeichnung;
-        auto in = ensureAccount(tf, year, tpl->ekontonr, tpl->ekgr, name);
+        auto in = ensureYearAccount(tf, year, tpl->ekontonr, tpl->ekgr, name);
         if (!in) {
             result.outcome = RPOutcome::IncomeAccountFailed;
             result.number = tpl->ekontonr;
@@ -173,7 +115,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         if (kennzeichen == "j") {
             expense = income;
         } else {
-            auto out = ensureAccount(tf, year, tpl->akontonr, tpl->akgr, name);
+            auto out = ensureYearAccount(tf, year, tpl->akontonr, tpl->akgr, name);
             if (!out) {
                 result.outcome = RPOutcome::ExpenseAccountFailed;
                 result.number = tpl->akontonr;
@@ -263,46 +205,33 @@ bool VortragKontoAnlegen(TFTabFunc& tf, int year, std::int64_t knr)
 bool DatenbankInit(TFTabFunc& tf, int year)
 {
     ds::Database& db = tf.database();
-    db.commitIfOpen();
-    db.startTransaction();
     std::string step = "PROGRAMMSTATUS";
-    try {
-        ProgramStatus status = readProgramStatus(db).value_or(ProgramStatus{});
-        status.Kalenderjahr = year;
-        status.Jahresrechnung = year;
-        status.Jahresabschluss = year;
-        status.JErstellung = year - 1;
-        writeProgramStatus(db, status);
+    const auto failed = [&](const std::exception& e) {
+        if (const auto* engine = dynamic_cast<const ds::DbError*>(&e)) showStepError(tf.dialogs(), *engine, step);
+        else tf.dialogs().error(e.what());
+    };
+    return runUnitFor(db, {.onFailure = failed}, [&](ds::Transaction&) {
+               ProgramStatus status = readProgramStatus(db).value_or(ProgramStatus{});
+               status.Kalenderjahr = year;
+               status.Jahresrechnung = year;
+               status.Jahresabschluss = year;
+               status.JErstellung = year - 1;
+               writeProgramStatus(db, status);
 
-        step = "RECHNUNGSPOSTEN";
-        bool fehler = RechnungspostenFuellen(tf, year) || RechnungspostenFuellen(tf, year + 1);
-        if (!fehler) {
-            step = "RECHNUNGSTEXT";
-            insertInvoiceTexts(db, year);
-            step = "ZAHLUNGSSTEUERUNG";
-            db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 20000");
-            step = "KONTO";
-            fehler = VortragKontoAnlegen(tf, year, 9800) || VortragKontoAnlegen(tf, year, 9801) ||
-                     VortragKontoAnlegen(tf, year, 9000);
-        }
-        if (!fehler) {
-            step = "ABSCHLUSSSTEUERUNG";
-            writeClosingControl(db, year);
-        }
-        if (fehler) {
-            db.rollback();
-            return true;
-        }
-        db.commit();
-        return false;
-    } catch (const ds::DbError& e) {
-        db.rollback();
-        showEngineError(tf.dialogs(), e, step);
-        return true;
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+               step = "RECHNUNGSPOSTEN";
+               if (RechnungspostenFuellen(tf, year) || RechnungspostenFuellen(tf, year + 1)) return false;
+               step = "RECHNUNGSTEXT";
+               insertInvoiceTexts(db, year);
+               step = "ZAHLUNGSSTEUERUNG";
+               db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 20000");
+               step = "KONTO";
+               if (VortragKontoAnlegen(tf, year, 9800) || VortragKontoAnlegen(tf, year, 9801) ||
+                   VortragKontoAnlegen(tf, year, 9000))
+                   return false;
+               step = "ABSCHLUSSSTEUERUNG";
+               writeClosingControl(db, year);
+               return true;
+           }) != UnitResult::Done;
 }
 
 }  // namespace lumo::frame

@@ -117,6 +117,9 @@ bool copyDatabaseFile(const fs::path& source, const fs::path& target, std::strin
         if (sqlite3_open_v2(temp.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return fail(error, "Die Kopie kann nicht angelegt werden: " + dst.message());
+        // The temporary file needs no journal and no flushes of its own: it is thrown away on
+        // any failure and flushed once when it is complete.
+        sqlite3_exec(dst.db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(dst.db, "main", src.db, "main");
         if (!backup) return fail(error, "Die Datenbank kann nicht kopiert werden: " + dst.message());
         const int rc = sqlite3_backup_step(backup, -1);
@@ -129,12 +132,17 @@ bool copyDatabaseFile(const fs::path& source, const fs::path& target, std::strin
                 return damaged("Die Datei ist keine intakte Datenbank: " + why);
             return fail(error, "Die Datenbank kann nicht kopiert werden: " + why);
         }
-        // The copied header still says write-ahead log when the source used one; switching
-        // there and back rewrites it, so the copy is one self-contained file.
+    }
+    {
+        // The copied header still says write-ahead log when the source used one; a new
+        // connection opens it so, and leaving that mode rewrites the header: the copy
+        // becomes one self-contained file.
+        Connection dst;
         std::string report;
         const bool modeOk =
-            sqlite3_exec(dst.db, "PRAGMA journal_mode=WAL; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) ==
-            SQLITE_OK;
+            sqlite3_open_v2(temp.c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+            sqlite3_exec(dst.db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) ==
+                SQLITE_OK;
         if (!modeOk || !integrityOk(dst.db, report)) {
             dst.close();
             fs::remove(temp, ec);

@@ -30,6 +30,9 @@ BoardRow rowOf(ds::Database& db, ds::Table& t)
 
 }  // namespace
 
+const frame::FieldSpec StammVorstandPflegenLogic::kRank{"VORSTAND", "RangNr", "EditRangNr", "&Reihenfolge:"};
+const frame::FieldSpec StammVorstandPflegenLogic::kTask{"VORSTAND", "Aufgabe", "EditAufgabe", "&Aufgabe:"};
+
 StammVorstandPflegenLogic::StammVorstandPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs)
     : m_db(db), m_dialogs(dialogs), m_board(std::make_unique<ds::Table>(db, "VORSTAND")), m_session(db, dialogs)
 {
@@ -46,6 +49,14 @@ frame::FormState StammVorstandPflegenLogic::state()
     s.setText(kGrid, current >= 0 && current < static_cast<int>(grid.size()) ? grid[static_cast<size_t>(current)].key : "");
     auto& members = s.lists[kChoice];
     for (const auto& c : m_choices) members.push_back({c.key, {c.text}});
+    // The fields of the current record below the grid.
+    const bool record = inserting() || m_board->hasRecord();
+    const BoardRow r = record ? rowOf(m_db, *m_board) : BoardRow{};
+    s.setText(kRank.widget, r.rang);
+    s.setText(kTask.widget, r.aufgabe);
+    s.setText(kChoice, r.holder ? std::to_string(r.holder) : std::string());
+    for (const char* w : {kRank.widget, kTask.widget}) s.setReadOnly(w, !record);
+    s.setEnabled(kChoice, record);
     s.setEnabled("ButtonEinfuegen", !inserting());
     s.setEnabled("ButtonLoeschen", inserting() || m_board->hasRecord());
     return s;
@@ -124,7 +135,7 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
 {
     std::optional<Value> value;
     if (name == "RangNr") {
-        value = parseWholeNumber(text, 0, 32767, "Die Reihenfolge", m_dialogs);
+        value = wholeNumber(0, 32767, "Die Reihenfolge")(text, &m_dialogs);
         if (!value) return false;
     } else if (name == "MNr") {
         if (!text.empty() &&

@@ -15,6 +15,7 @@
 
 #include "datastore/table.h"
 #include "frame/edit_session.h"
+#include "frame/field_input.h"
 #include "frame/form_state.h"
 #include "masterdata/member_dialogs.h"
 
@@ -42,6 +43,8 @@ public:
     static constexpr const char* kCaption = "Stammdaten Vorstand";
     static constexpr const char* kGrid = "GridVorstand";  // "Reihenfolge", "Aufgabe", "Mitglied"
     static constexpr const char* kChoice = "ComboMitglied";  // the member choice list
+    static const frame::FieldSpec kRank;  // RangNr
+    static const frame::FieldSpec kTask;  // Aufgabe
 
     StammVorstandPflegenLogic(ds::Database& db, frame::UserDialogs& dialogs);
     StammVorstandPflegenLogic(const StammVorstandPflegenLogic&) = delete;

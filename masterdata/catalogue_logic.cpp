@@ -9,6 +9,8 @@ namespace lumo::masterdata {
 using ds::Value;
 
 const CatalogueWords StammSonderfktPflegenLogic::kWords = {
+    "TFStammSonderfktPflegen",
+    "TFStammSonderfktNeu",
     "Stammdaten: Sonderfunktionen",
     "SONDERFUNKTION",
     "FUNKTIONSTRAEGER",
@@ -22,6 +24,8 @@ const CatalogueWords StammSonderfktPflegenLogic::kWords = {
 };
 
 const CatalogueWords StammAuszeichnungPflegenLogic::kWords = {
+    "TFStammAuszeichnungPflegen",
+    "TFStammAuszeichnungNeu",
     "Stammdaten: Auszeichnungen",
     "AUSZEICHNUNG",
     "AUSZEICHNUNGSTRAEGER",

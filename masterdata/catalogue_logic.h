@@ -36,6 +36,8 @@ class UserDialogs;
 namespace lumo::masterdata {
 
 struct CatalogueWords {
+    const char* window;         // the window's name, e.g. "TFStammSonderfktPflegen"
+    const char* entryWindow;    // the entry dialog's name, e.g. "TFStammSonderfktNeu"
     const char* caption;        // window caption
     const char* table;          // catalogue table
     const char* holderTable;    // holder table

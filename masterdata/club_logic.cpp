@@ -61,7 +61,7 @@ frame::FormState StammVereinPflegenLogic::state()
 {
     frame::FormState s;
     for (const auto& f : kFields) s.setText(f.spec.widget, field(f.spec.field));
-    s.setText(kHeadingFlag, flag() ? "TRUE" : "FALSE");
+    s.setText(kHeadingFlag, flag() ? "1" : "0");
     return s;
 }
 

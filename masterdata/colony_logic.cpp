@@ -193,7 +193,8 @@ frame::FormState ColonyEdit::state()
     const ColonyView v = view();
     figures(s, v);
     s.setText(kName.widget, v.text);
-    s.setText(kTarget.widget, v.target);
+    const std::string* typed = m_typed.typed("QMSoll");
+    s.setText(kTarget.widget, typed ? *typed : v.target);
     return s;
 }
 
@@ -231,8 +232,8 @@ bool ColonyEdit::setText(const std::string& text)
 
 bool ColonyEdit::setTarget(const std::string& text)
 {
-    const auto value = parseArea(text, m_dialogs);
-    if (!value) return false;
+    const auto value = m_typed.take("QMSoll", text, parseArea);
+    if (!value) return beginRecordEdit(m_session, *m_colony, m_dialogs);  // checked when left
     try {
         if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         m_colony->field("QMSoll").setValue(*value);
@@ -242,8 +243,19 @@ bool ColonyEdit::setTarget(const std::string& text)
     return true;
 }
 
+bool ColonyEdit::leaveField(const std::string&) { return m_typed.check("QMSoll", m_dialogs); }
+
+bool ColonyEdit::ok() { return m_typed.checkAll(m_dialogs) && m_session.commit(); }
+
+void ColonyEdit::cancel()
+{
+    m_typed.clear();
+    m_session.rollback();
+}
+
 bool ColonyEdit::recompute()
 {
+    if (!m_typed.checkAll(m_dialogs)) return false;
     try {
         if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         computeColony(m_db, *m_colony, m_today);

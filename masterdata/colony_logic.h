@@ -18,6 +18,7 @@
 #include "frame/field_input.h"
 #include "frame/form_state.h"
 #include "masterdata/list_request.h"
+#include "masterdata/number_input.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,11 +63,12 @@ public:
     // "LabelBerDatum") and "LabelKolonieNr".
     frame::FormState state();
     bool setText(const std::string& text);
-    bool setTarget(const std::string& text);
+    bool setTarget(const std::string& text);  // checked when left (leaveField) and by ok()
+    bool leaveField(const std::string& name);
     bool recompute();  // "Neu Berechnen": step 2 for this colony, not committed
-    bool ok() { return m_session.commit(); }
-    void cancel() { m_session.rollback(); }
-    bool close() { return m_session.close({}); }
+    bool ok();
+    void cancel();
+    bool close() { return m_session.close([this] { return ok(); }); }
 
 private:
     ds::Database& m_db;
@@ -74,6 +76,7 @@ private:
     frame::DateParts m_today;
     std::unique_ptr<ds::Table> m_colony;
     frame::EditSession m_session;
+    TypedNumbers m_typed;
 };
 
 class StammKolonieLogic {

@@ -1,5 +1,6 @@
 #include "masterdata/garden_key.h"
 
+#include "datastore/database.h"
 #include "datastore/table.h"
 
 #include <QString>
@@ -62,6 +63,20 @@ bool findGarden(ds::Table& gardens, const std::string& key)
     if (gardens.locate("GNr", ds::Value{bare})) return true;
     if (QString::fromStdString(bare).size() < kGardenKeyLength) return gardens.locate("GNr", ds::Value{bare + " "});
     return false;
+}
+
+void refreshGardenLet(ds::Database& db, const std::optional<std::string>& key)
+{
+    std::string sql =
+        "UPDATE GARTEN SET Paechter = CASE WHEN EXISTS (SELECT 1 FROM PAECHTER p WHERE p.GNr IN "
+        "(GARTEN.GNr, rtrim(GARTEN.GNr), rtrim(GARTEN.GNr) || ' ')) THEN 1 ELSE 0 END";
+    if (!key) {
+        db.execute(sql);
+        return;
+    }
+    std::string bare = *key;
+    while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+    db.execute(sql + " WHERE GNr IN (?, ?)", {ds::Value{bare}, ds::Value{bare + " "}});
 }
 
 }  // namespace lumo::masterdata

@@ -24,6 +24,7 @@
 #include <string>
 
 namespace lumo::ds {
+class Database;
 class Table;
 }
 
@@ -48,5 +49,10 @@ std::string gardenKeyMessage(GardenKeyError error);
 // Positions gardens (a cursor on GARTEN) on the garden with this key, in either spelling
 // (with or without the blank in the tenth place). False and unmoved when there is none.
 bool findGarden(ds::Table& gardens, const std::string& key);
+
+// GARTEN.Paechter ("let") follows PAECHTER: true exactly when a tenancy names the garden, in
+// either spelling of its key. For one garden (key) or, without key, for every garden. The
+// one place that writes the flag; the caller's transaction holds the write.
+void refreshGardenLet(ds::Database& db, const std::optional<std::string>& key = std::nullopt);
 
 }  // namespace lumo::masterdata

@@ -188,6 +188,7 @@ bool StammGartenPflegenLogic::createGarden(const std::string& number)
 std::string StammGartenPflegenLogic::field(const std::string& name)
 {
     if (!hasGarden()) return {};
+    if (const std::string* typed = m_typed.typed(name)) return *typed;
     const Choice* c = choice(name);
     ds::Field f = m_gardens->field(c ? c->field : name);
     if (f.isNull()) return {};
@@ -215,33 +216,44 @@ bool StammGartenPflegenLogic::write(const std::string& name, const std::function
     return true;
 }
 
+NumberParser StammGartenPflegenLogic::parser(const std::string& field)
+{
+    if (isArea(field)) return parseArea;
+    if (field == "Kolonie") return wholeNumber(0, kMaxColony, "Die Kolonienummer");
+    if (field == "Wohnpauschal" || field == "GrundPauschal") return parseAmount;
+    return {};
+}
+
 bool StammGartenPflegenLogic::setField(const std::string& name, const std::string& text)
 {
     const frame::FieldSpec* f = spec(name);
     if (!f) return false;
     if (refuseChange() || !hasGarden()) return false;
-    if (field(f->field) == text) return true;
     const std::string fieldName = f->field;
+    if (field(fieldName) == text) return true;
 
-    if (isArea(fieldName)) {
-        const auto v = parseArea(text, m_dialogs);
-        return v && write(fieldName, *v);
-    }
-    if (fieldName == "Kolonie") {
-        const auto v = parseWholeNumber(text, 0, kMaxColony, "Die Kolonienummer", m_dialogs);
-        return v && write(fieldName, *v);
-    }
-    if (fieldName == "Wohnpauschal" || fieldName == "GrundPauschal") {
-        if (frame::isBlank(text)) return write(fieldName, Value{});
-        const auto money = ds::Money::parse(text);
-        if (!money) {
-            m_dialogs.error("'" + text + "' ist kein gültiger Betrag.");
-            return false;
+    if (const NumberParser parse = parser(fieldName)) {
+        const auto value = m_typed.take(fieldName, text, parse);
+        if (!value) {
+            // On the way to a number ("12,"): kept as typed, checked when the field is left.
+            if (m_mode == Mode::Browse && !beginRecordEdit(m_session, *m_gardens, m_dialogs)) return false;
+            if (m_mode == Mode::Browse) m_mode = Mode::Changing;
+            return true;
         }
-        return write(fieldName, [&](ds::Field field) { field.setMoney(*money); });
+        if (m_gardens->field(fieldName).type() == ds::FieldType::Money && !ds::isNull(*value))
+            return write(fieldName, [&](ds::Field field) {
+                field.setMoney(ds::Money::fromScaled(std::get<std::int64_t>(*value)));
+            });
+        return write(fieldName, *value);
     }
     if (!frame::acceptLength(*f, text, m_dialogs)) return false;
     return write(fieldName, text.empty() ? Value{} : Value{text});
+}
+
+bool StammGartenPflegenLogic::leaveField(const std::string& name)
+{
+    const frame::FieldSpec* f = spec(name);
+    return !f || m_typed.check(f->field, m_dialogs);
 }
 
 bool StammGartenPflegenLogic::choose(const std::string& widget, const std::string& key)
@@ -259,6 +271,7 @@ bool StammGartenPflegenLogic::choose(const std::string& widget, const std::strin
 bool StammGartenPflegenLogic::ok()
 {
     if (!editing()) return true;
+    if (!m_typed.checkAll(m_dialogs)) return false;
     if (m_gardens->field("Flaeche").isNull()) {
         m_dialogs.information("Bitte die Gartenfläche eingeben!");
         return false;
@@ -278,6 +291,7 @@ bool StammGartenPflegenLogic::ok()
 
 void StammGartenPflegenLogic::cancel()
 {
+    m_typed.clear();
     m_session.rollback();
     m_mode = Mode::Browse;
     try {
@@ -290,7 +304,10 @@ void StammGartenPflegenLogic::cancel()
 bool StammGartenPflegenLogic::close()
 {
     const bool closing = m_session.close([this] { return ok(); });
-    if (closing) m_mode = Mode::Browse;
+    if (closing) {
+        m_mode = Mode::Browse;
+        m_typed.clear();
+    }
     return closing;
 }
 

@@ -24,6 +24,7 @@
 #include "frame/form_state.h"
 #include "masterdata/garden_lookup.h"
 #include "masterdata/list_request.h"
+#include "masterdata/number_input.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +76,10 @@ public:
 
     // A field by its table field name ("Flaeche") or a choice by its object name.
     std::string field(const std::string& name);
+    // Numbers may be typed through incomplete texts ("12,"); they are checked by leaveField
+    // (the field is left) and ok().
     bool setField(const std::string& name, const std::string& text);
+    bool leaveField(const std::string& name);
     bool choose(const std::string& widget, const std::string& key);
 
     bool ok();      // the three refusals, then post and commit
@@ -102,11 +106,13 @@ private:
     // The first change begins the edit of the current garden (mode Changing).
     bool write(const std::string& name, const ds::Value& value);
     bool write(const std::string& name, const std::function<void(ds::Field)>& set);
+    static NumberParser parser(const std::string& field);  // empty for text fields
 
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     std::unique_ptr<ds::Table> m_gardens;
     frame::EditSession m_session;
+    TypedNumbers m_typed;
     Mode m_mode = Mode::Browse;
     bool m_displayMode = false;
     std::string m_currency = "€";

@@ -1,5 +1,7 @@
 #include "masterdata/member_dialogs.h"
 
+#include "datastore/filter.h"
+#include "datastore/value_convert.h"
 #include "frame/number.h"
 #include "frame/user_dialogs.h"
 #include "frame/field_input.h"
@@ -8,23 +10,8 @@
 
 namespace lumo::masterdata {
 
-using frame::fitsField;
-using frame::tooLongMessage;
 
-namespace {
-
-// A literal for the filter dialect.
-std::string filterLiteral(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q += '\'';
-        q += c;
-    }
-    return q + "'";
-}
-
-}  // namespace
+using ds::filterLiteral;
 
 // ------------------------------------------------------------------ PartnerChoice
 
@@ -111,10 +98,7 @@ std::optional<std::int64_t> ChildChoice::chosenKindNr()
 
 bool ChildRelationText::setText(const std::string& text, frame::UserDialogs& dialogs)
 {
-    if (!fitsField("BEZIEHUNG", "Bezeichnung", text)) {
-        dialogs.error(tooLongMessage("Beziehung", 30));
-        return false;
-    }
+    if (!frame::acceptLength(childFieldSpec("Bezeichnung"), text, dialogs)) return false;
     m_text = text;
     return true;
 }
@@ -123,68 +107,59 @@ bool ChildRelationText::setText(const std::string& text, frame::UserDialogs& dia
 
 namespace {
 
-struct ChildFieldRef {
-    const char* name;
-    const char* table;
-    std::string ChildData::*member;
+using frame::FieldCheck;
+using frame::FieldSpec;
+
+const std::vector<FieldSpec> kChildFields = {
+    {"KIND", "Name", "EditName", "&Name:", FieldCheck::Required, "Bitte Namen eingeben!"},
+    {"KIND", "Vorname", "EditVorname", "&Vorname:", FieldCheck::Required, "Bitte Vornamen eingeben!"},
+    {"KIND", "GebDat", "EditGebDat", "&Geburtsdatum:", FieldCheck::Date, nullptr, nullptr,
+     "TT.MM.JJJJ, z. B. 010212 für 01.02.2012"},
+    {"KIND", "Text", "EditText", "&Bemerkung:"},
+    {"BEZIEHUNG", "Bezeichnung", "EditBezeichnung", "Be&ziehung:"},
+    {"KIND", "Geschlecht", "RadioWeiblich", "Geschlecht:"},
 };
 
-const ChildFieldRef kChildFields[] = {
-    {"Name", "KIND", &ChildData::name},
-    {"Vorname", "KIND", &ChildData::vorname},
-    {"GebDat", "KIND", &ChildData::gebDat},
-    {"Geschlecht", "KIND", &ChildData::geschlecht},
-    {"Text", "KIND", &ChildData::text},
-    {"Bezeichnung", "BEZIEHUNG", &ChildData::bezeichnung},
-};
-
-const ChildFieldRef& childField(const std::string& name)
+std::string ChildData::*memberOf(const std::string& name)
 {
-    for (const auto& f : kChildFields)
-        if (name == f.name) return f;
+    if (name == "Name") return &ChildData::name;
+    if (name == "Vorname") return &ChildData::vorname;
+    if (name == "GebDat") return &ChildData::gebDat;
+    if (name == "Geschlecht") return &ChildData::geschlecht;
+    if (name == "Text") return &ChildData::text;
+    if (name == "Bezeichnung") return &ChildData::bezeichnung;
     throw std::invalid_argument("unknown child field " + name);
 }
 
 }  // namespace
 
-std::string ChildForm::field(const std::string& name) const { return m_data.*childField(name).member; }
+const std::vector<frame::FieldSpec>& childFields() { return kChildFields; }
+
+const frame::FieldSpec& childFieldSpec(const std::string& name)
+{
+    for (const auto& f : kChildFields)
+        if (name == f.field) return f;
+    throw std::invalid_argument("unknown child field " + name);
+}
+
+std::string ChildForm::field(const std::string& name) const { return m_data.*memberOf(name); }
 
 bool ChildForm::setField(const std::string& name, const std::string& text)
 {
-    const auto& f = childField(name);
-    if (!fitsField(f.table, f.name, text)) {
-        const ds::FieldDef* def = ds::findTable(f.table)->field(f.name);
-        m_dialogs.error(tooLongMessage(f.name, def->size));
-        return false;
-    }
-    m_data.*f.member = text;
+    if (!frame::acceptLength(childFieldSpec(name), text, m_dialogs)) return false;
+    m_data.*memberOf(name) = text;
     return true;
 }
 
 bool ChildForm::leaveField(const std::string& name)
 {
-    if (name == "GebDat") return frame::CheckDateText(m_data.gebDat, m_dialogs);
-    if (name == "Name" && m_data.name.empty()) {
-        m_dialogs.error("Bitte Namen eingeben!");
-        return false;
-    }
-    if (name == "Vorname" && m_data.vorname.empty()) {
-        m_dialogs.error("Bitte Vornamen eingeben!");
-        return false;
-    }
-    return true;
+    return frame::checkField(childFieldSpec(name), m_data.*memberOf(name), frame::today(), m_dialogs);
 }
 
 bool ChildForm::validate()
 {
-    if (m_data.name.empty()) {
-        m_dialogs.error("Bitte Namen eingeben!");
-        return false;
-    }
-    if (m_data.vorname.empty()) {
-        m_dialogs.error("Bitte Vornamen eingeben!");
-        return false;
-    }
+    for (const char* name : {"Name", "Vorname"})
+        if (!leaveField(name)) return false;
     // A date of birth that is no date is not kept.
     if (!m_data.gebDat.empty() && !frame::parseDateText(m_data.gebDat)) m_data.gebDat.clear();
     else if (!m_data.gebDat.empty()) m_data.gebDat = frame::formatDate(*frame::parseDateText(m_data.gebDat));
@@ -213,40 +188,35 @@ ChildEdit::ChildEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t
         "FROM BEZIEHUNG b JOIN KIND k ON k.KindNr = b.KindNr WHERE b.ENr = ?",
         {ds::Value{relationEnr}});
     if (rows.empty()) return;
-    auto text = [](const ds::Value& v) {
-        return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
-    };
     const auto& r = rows.front();
-    m_data.kindNr = std::holds_alternative<std::int64_t>(r[0]) ? std::get<std::int64_t>(r[0]) : 0;
-    m_data.name = text(r[1]);
-    m_data.vorname = text(r[2]);
-    m_data.gebDat = text(r[3]);
-    m_data.geschlecht = text(r[4]);
-    m_data.text = text(r[5]);
-    m_data.bezeichnung = text(r[6]);
+    m_data.kindNr = ds::integerOf(r[0]);
+    m_data.name = ds::textOf(r[1]);
+    m_data.vorname = ds::textOf(r[2]);
+    m_data.gebDat = ds::textOf(r[3]);
+    m_data.geschlecht = ds::textOf(r[4]);
+    m_data.text = ds::textOf(r[5]);
+    m_data.bezeichnung = ds::textOf(r[6]);
     m_loaded = true;
 }
 
 // ------------------------------------------------------------------ FunctionChoice
 
-FunctionChoice::FunctionChoice(ds::Database& db, std::int64_t pnr)
+FunctionChoice::FunctionChoice(ds::Database& db, std::int64_t pnr) : m_functions(std::make_unique<ds::Table>(db, "SONDERFUNKTION"))
 {
-    auto rows = db.queryRows(
-        "SELECT Nr, Bezeichnung FROM SONDERFUNKTION WHERE Nr NOT IN "
-        "(SELECT Funktion FROM FUNKTIONSTRAEGER WHERE PNr = ? AND Funktion IS NOT NULL) ORDER BY Nr",
-        {ds::Value{pnr}});
-    for (const auto& r : rows) {
-        ChoiceEntry e;
-        if (std::holds_alternative<std::int64_t>(r[0])) e.key = std::to_string(std::get<std::int64_t>(r[0]));
-        if (std::holds_alternative<std::string>(r[1])) e.text = std::get<std::string>(r[1]);
-        m_entries.push_back(std::move(e));
-    }
+    std::string filter;
+    for (const auto& r : db.queryRows("SELECT DISTINCT Funktion FROM FUNKTIONSTRAEGER WHERE PNr = ? AND Funktion IS NOT NULL",
+                                      {ds::Value{pnr}}))
+        filter += (filter.empty() ? "" : " and ") + std::string("(Nr <> ") + std::to_string(ds::integerOf(r[0])) + ")";
+    m_functions->setFilter(filter);
+    m_functions->setFiltered(!filter.empty());
+    m_functions->open();
+    m_functions->first();
 }
 
-std::optional<std::int64_t> FunctionChoice::chosenNr() const
+std::optional<std::int64_t> FunctionChoice::chosenNr()
 {
-    if (m_current >= m_entries.size() || m_entries[m_current].key.empty()) return std::nullopt;
-    return std::stoll(m_entries[m_current].key);
+    if (!m_functions->hasRecord() || m_functions->isEmpty()) return std::nullopt;
+    return m_functions->field("Nr").asInteger();
 }
 
 // ------------------------------------------------------------------ FreeGardens

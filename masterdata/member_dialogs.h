@@ -1,6 +1,6 @@
 #pragma once
 // Logic of the seven sub-windows of the member window. Each dialog only chooses or collects;
-// the member window (MemberMaintenance) applies the result inside its edit transaction:
+// the member window (StammMitgliedPflegenLogic) applies the result inside its edit transaction:
 //
 //   window                       caption                          logic          applied by
 //   TFStammMitgliedPartner       "Mitglieder: Partnerauswahl"     PartnerChoice  assignPartner(chosenPnr())
@@ -11,11 +11,13 @@
 //   TFStammMitgliedFunktion      "Sonderfunktion"                 FunctionChoice assignFunction(chosenNr())
 //   TFStammMitgliedGNr           "Freie Gärten"                   FreeGardens    assignGarden(chosenKey())
 //
-// The list dialogs own a cursor that a grid binds to; the current record is the choice.
-// Their constructors throw ds::DbError when their tables cannot be read.
+// The choices own a cursor that the choice dialog (frame/ui/choice_dialog.h) binds to; the
+// current record is the choice. Their constructors throw ds::DbError when their tables
+// cannot be read. The child forms declare their fields once (childFields()).
 
 #include "datastore/table.h"
 #include "frame/date_text.h"
+#include "frame/field_input.h"
 
 #include <cstdint>
 #include <memory>
@@ -102,7 +104,11 @@ struct ChildData {
     std::string bezeichnung;  // BEZIEHUNG.Bezeichnung
 };
 
-// Fields of a child form: "Name", "Vorname", "GebDat", "Geschlecht", "Text", "Bezeichnung".
+// The fields of the child forms: "Name", "Vorname", "GebDat", "Text" (KIND) and
+// "Bezeichnung" (BEZIEHUNG), in the order of the form; "Geschlecht" has its radio buttons.
+const std::vector<frame::FieldSpec>& childFields();
+const frame::FieldSpec& childFieldSpec(const std::string& name);
+
 class ChildForm {
 public:
     explicit ChildForm(frame::UserDialogs& dialogs) : m_dialogs(dialogs) {}
@@ -147,19 +153,17 @@ private:
     bool m_loaded = false;
 };
 
-// Special functions the member does not hold yet.
+// Special functions the member does not hold yet, ordered by number.
 class FunctionChoice {
 public:
     static constexpr const char* kCaption = "Sonderfunktion";
     FunctionChoice(ds::Database& db, std::int64_t pnr);
-    const std::vector<ChoiceEntry>& entries() const { return m_entries; }
-    bool canChoose() const { return !m_entries.empty(); }
-    void choose(size_t index) { m_current = index; }
-    std::optional<std::int64_t> chosenNr() const;
+    ds::Table& functions() { return *m_functions; }
+    bool canChoose() { return !m_functions->isEmpty(); }
+    std::optional<std::int64_t> chosenNr();
 
 private:
-    std::vector<ChoiceEntry> m_entries;
-    size_t m_current = 0;
+    std::unique_ptr<ds::Table> m_functions;
 };
 
 // Free gardens (GARTEN.Paechter false), ordered by key; the member's current garden counts as

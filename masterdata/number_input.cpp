@@ -1,5 +1,6 @@
 #include "masterdata/number_input.h"
 
+#include "datastore/money.h"
 #include "frame/user_dialogs.h"
 
 #include <QLocale>
@@ -19,42 +20,78 @@ std::optional<double> readNumber(const QString& s)
     return ok ? std::optional(v) : std::nullopt;
 }
 
+std::nullopt_t refuse(frame::UserDialogs* dialogs, const std::string& message)
+{
+    if (dialogs) dialogs->error(message);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<ds::Value> parseArea(const std::string& text, frame::UserDialogs& dialogs)
+std::optional<ds::Value> parseArea(const std::string& text, frame::UserDialogs* dialogs)
 {
     const QString s = QString::fromStdString(text).trimmed();
     if (s.isEmpty()) return ds::Value{};
     const auto v = readNumber(s);
-    if (!v || !std::isfinite(*v)) {
-        dialogs.error("'" + text + "' ist keine gültige Zahl.");
-        return std::nullopt;
-    }
-    if (*v < 0) {
-        dialogs.error("Eine Fläche kann nicht negativ sein.");
-        return std::nullopt;
-    }
+    if (!v || !std::isfinite(*v)) return refuse(dialogs, "'" + text + "' ist keine gültige Zahl.");
+    if (*v < 0) return refuse(dialogs, "Eine Fläche kann nicht negativ sein.");
     return ds::Value{*v};
 }
 
-std::optional<ds::Value> parseWholeNumber(const std::string& text, int min, int max, const std::string& what,
-                                          frame::UserDialogs& dialogs)
+NumberParser wholeNumber(int min, int max, std::string what)
 {
-    const QString s = QString::fromStdString(text).trimmed();
-    if (s.isEmpty()) return ds::Value{};
-    bool ok = false;
-    const qlonglong v = s.toLongLong(&ok);
-    if (!ok || v < min || v > max) {
-        dialogs.error(what + " muss eine ganze Zahl von " + std::to_string(min) + " bis " + std::to_string(max) +
-                      " sein.");
-        return std::nullopt;
-    }
-    return ds::Value{static_cast<std::int64_t>(v)};
+    return [=](const std::string& text, frame::UserDialogs* dialogs) -> std::optional<ds::Value> {
+        const QString s = QString::fromStdString(text).trimmed();
+        if (s.isEmpty()) return ds::Value{};
+        bool ok = false;
+        const qlonglong v = s.toLongLong(&ok);
+        if (!ok || v < min || v > max)
+            return refuse(dialogs, what + " muss eine ganze Zahl von " + std::to_string(min) + " bis " +
+                                       std::to_string(max) + " sein.");
+        return ds::Value{static_cast<std::int64_t>(v)};
+    };
+}
+
+std::optional<ds::Value> parseAmount(const std::string& text, frame::UserDialogs* dialogs)
+{
+    if (QString::fromStdString(text).trimmed().isEmpty()) return ds::Value{};
+    const auto money = ds::Money::parse(text);
+    if (!money) return refuse(dialogs, "'" + text + "' ist kein gültiger Betrag.");
+    return ds::Value{money->scaled()};
 }
 
 std::string areaText(double value)
 {
     return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', QLocale::FloatingPointShortest).toStdString();
+}
+
+std::optional<ds::Value> TypedNumbers::take(const std::string& field, const std::string& text, const NumberParser& parse)
+{
+    if (auto v = parse(text, nullptr)) {
+        m_typed.erase(field);
+        return v;
+    }
+    m_typed[field] = {text, parse};
+    return std::nullopt;
+}
+
+const std::string* TypedNumbers::typed(const std::string& field) const
+{
+    auto it = m_typed.find(field);
+    return it == m_typed.end() ? nullptr : &it->second.first;
+}
+
+bool TypedNumbers::check(const std::string& field, frame::UserDialogs& dialogs) const
+{
+    auto it = m_typed.find(field);
+    return it == m_typed.end() || it->second.second(it->second.first, &dialogs).has_value();
+}
+
+bool TypedNumbers::checkAll(frame::UserDialogs& dialogs) const
+{
+    for (const auto& [field, entry] : m_typed)
+        if (!check(field, dialogs)) return false;
+    return true;
 }
 
 }  // namespace lumo::masterdata

@@ -233,4 +233,38 @@ ReportResult TFListStandardDruck::Stammblatt_Vorschau() { return runReport(Desti
 
 ReportResult TFListStandardDruck::Stammblatt_Drucken() { return runReport(Destination::Printer, memberSheetReport()); }
 
+namespace {
+
+void gardenPreparation(TFListStandardDruck& m)
+{
+    Table& gardens = m.table(ListTable::Garten);
+    const std::string filter = m.GardenFilter.toStdString();
+    gardens.setFilter(filter);
+    gardens.setFiltered(!filter.empty());
+    Table& persons = m.table(ListTable::Person);
+    persons.setFiltered(false);
+    persons.setIndexName("");
+    for (ListTable t : {ListTable::Garten, ListTable::Person, ListTable::Paechter}) m.table(t).refresh();
+}
+
+void colonyPreparation(TFListStandardDruck& m)
+{
+    Table& persons = m.table(ListTable::Person);
+    persons.setFilter("Geloescht = 'FALSE'");
+    persons.setFiltered(true);
+    persons.setIndexName("");
+}
+
+}  // namespace
+
+ReportResult TFListStandardDruck::Garten_Vorschau()
+{
+    return runReport(Destination::Preview, {QStringLiteral("RepGarten"), QStringLiteral("Gärten"), false, gardenPreparation});
+}
+
+ReportResult TFListStandardDruck::Kolonie_Vorschau()
+{
+    return runReport(Destination::Preview, {QStringLiteral("RepKolonie"), QStringLiteral("Kolonien"), false, colonyPreparation});
+}
+
 }  // namespace lumo::print

@@ -150,6 +150,13 @@ public:
     // RvTC_Standard_Sonderfunktion, which are bound for it (kSheetTables).
     ReportResult Stammblatt_Vorschau();
     ReportResult Stammblatt_Drucken();
+    // The garden list "RepGarten" (default heading "Gärten"): GARTEN in the filter
+    // GardenFilter (all gardens when it is empty), PERSON unfiltered; GARTEN, PERSON and
+    // PAECHTER re-read.
+    ReportResult Garten_Vorschau();
+    // The colony overview "RepKolonie" (default heading "Kolonien"): PERSON shown without
+    // the deleted persons, in primary order.
+    ReportResult Kolonie_Vorschau();
 
 private:
     void prepareCommon(Destination destination);

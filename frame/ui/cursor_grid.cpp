@@ -22,6 +22,7 @@ CursorGrid::CursorGrid(ds::Table& table, std::vector<TableModel::Column> columns
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -31,17 +32,18 @@ CursorGrid::CursorGrid(ds::Table& table, std::vector<TableModel::Column> columns
     showCursor();
 }
 
-void CursorGrid::setColumnChars(const std::vector<int>& chars)
+void setColumnChars(QTableView* view, const std::vector<int>& chars)
 {
-    const int w = fontMetrics().averageCharWidth();
-    const QFontMetrics header = horizontalHeader()->fontMetrics();
+    const int w = view->fontMetrics().averageCharWidth();
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
     for (size_t i = 0; i < chars.size(); ++i) {
         const int c = static_cast<int>(i);
-        // Wide enough for its heading too.
-        const int title = header.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16;
-        setColumnWidth(c, std::max(chars[i] * w + 12, title));
+        const int title = header.horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString()) + 16;
+        view->setColumnWidth(c, std::max(chars[i] * w + 12, title));
     }
 }
+
+void CursorGrid::setColumnChars(const std::vector<int>& chars) { ui::setColumnChars(this, chars); }
 
 void CursorGrid::reload()
 {

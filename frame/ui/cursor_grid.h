@@ -15,6 +15,10 @@ class Table;
 
 namespace lumo::frame::ui {
 
+// Columns keep these widths in characters of the view's font (and at least the width of
+// their heading); the last one stretches. The user can widen every column.
+void setColumnChars(QTableView* view, const std::vector<int>& chars);
+
 class CursorGrid : public QTableView {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <cstring>
@@ -136,7 +137,8 @@ QWidget* FormBinder::widgetFor(const std::string& name) const
 QWidget* FormBinder::find(const std::string& name)
 {
     auto it = m_widgets.find(name);
-    if (it != m_widgets.end()) return it->second;
+    if (it != m_widgets.end() && it->second) return it->second;
+    // Widgets may join the form later (a grid once its cursor is open).
     QWidget* w = m_form->findChild<QWidget*>(qs(name));
     m_widgets[name] = w;
     return w;
@@ -194,7 +196,10 @@ void FormBinder::draw(const FormState& state)
         for (const auto& name : *set) find(name);
     for (const auto& [name, w] : m_widgets) {
         if (!w) continue;
-        w->setEnabled(state.enabled(name));
+        // A page of a tab widget: its tab is what the user sees enabled or not.
+        auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0) tabs->setTabEnabled(tabs->indexOf(w), state.enabled(name));
+        else w->setEnabled(state.enabled(name));
         if (w->isVisibleTo(w->parentWidget()) != state.visible(name) && w->parentWidget())
             w->setVisible(state.visible(name));
         if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->setReadOnly(state.isReadOnly(name));

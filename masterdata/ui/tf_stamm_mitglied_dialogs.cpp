@@ -1,6 +1,8 @@
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
 
+#include "frame/field_input.h"
 #include "frame/ui/cursor_grid.h"
+#include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
 #include "frame/ui/leave_check.h"
 
@@ -10,172 +12,135 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace lumo::masterdata::ui {
 
-using namespace frame::ui;
+using frame::ui::button;
+using frame::ui::ChoiceDialog;
+using frame::ui::ChoiceSpec;
+using frame::ui::qs;
+using frame::ui::ss;
 
 namespace {
 
-using Column = frame::ui::TableModel::Column;
+// Two radio buttons in a titled box above the list.
+QGroupBox* radioPair(const QString& title, QRadioButton*& first, const QString& firstText, const char* firstName,
+                     QRadioButton*& second, const QString& secondText, const char* secondName, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    first = new QRadioButton(firstText, box);
+    first->setObjectName(QString::fromLatin1(firstName));
+    second = new QRadioButton(secondText, box);
+    second->setObjectName(QString::fromLatin1(secondName));
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(first);
+    row->addWidget(second);
+    row->addStretch();
+    return box;
+}
 
-// OK (the default button), optional extra buttons, Abbrechen; right-aligned.
-QHBoxLayout* buttonRow(QPushButton* ok, std::initializer_list<QPushButton*> extra, QPushButton* cancel)
+// OK (the default button) and Abbrechen, right-aligned.
+QHBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel)
 {
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);
-    for (auto* b : extra) row->addWidget(b);
     row->addWidget(cancel);
     ok->setAutoDefault(true);
     ok->setDefault(true);
     return row;
 }
 
-QPushButton* makeOk(QWidget* parent) { return button(QStringLiteral("OK"), "ButtonOK", parent); }
-QPushButton* makeCancel(QWidget* parent) { return button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", parent); }
+ChoiceSpec personChoice(const char* caption, const char* objectName, const char* gridName, QSize size)
+{
+    ChoiceSpec s;
+    s.caption = caption;
+    s.objectName = objectName;
+    s.gridName = gridName;
+    s.columns = {{"Name", QStringLiteral("Name")}, {"Vorname", QStringLiteral("Vorname")},
+                 {"GebDat", QStringLiteral("Geburtsdatum")}};
+    s.columnChars = {18, 14, 12};
+    s.searchLabel = "&Suchen (Name):";
+    s.searchLength = 40;
+    s.offerNew = true;
+    s.size = size;
+    return s;
+}
 
 }  // namespace
 
 // ------------------------------------------------------------------ partner choice
 
 TFStammMitgliedPartner::TFStammMitgliedPartner(PartnerChoice& choice, QWidget* parent)
-    : QDialog(parent), m_choice(choice)
+    : ChoiceDialog(choice.candidates(), [] {
+          ChoiceSpec s = personChoice(PartnerChoice::kCaption, "FStammMitgliedPartner", "DBGridPartner", {560, 420});
+          s.columns.push_back({"Ort", QStringLiteral("Ort")});
+          s.columnChars.push_back(14);
+          return s;
+      }(), parent)
 {
-    setObjectName(QStringLiteral("FStammMitgliedPartner"));
-    setWindowTitle(QString::fromUtf8(PartnerChoice::kCaption));
-
-    auto* sexBox = new QGroupBox(QStringLiteral("Geschlecht des Partners"), this);
-    m_female = new QRadioButton(QStringLiteral("&weiblich"), sexBox);
-    m_female->setObjectName(QStringLiteral("RadioWeiblich"));
-    m_male = new QRadioButton(QStringLiteral("&männlich"), sexBox);
-    m_male->setObjectName(QStringLiteral("RadioMaennlich"));
-    auto* sexRow = new QHBoxLayout(sexBox);
-    sexRow->addWidget(m_female);
-    sexRow->addWidget(m_male);
-    sexRow->addStretch();
-    (m_choice.sex() == "w" ? m_female : m_male)->setChecked(true);
-
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("EditSuche"));
-    m_search->setMaxLength(frame::fieldSize("PERSON", "Name"));
-    m_grid = new CursorGrid(m_choice.candidates(),
-                            {{"Name", QStringLiteral("Name")},
-                             {"Vorname", QStringLiteral("Vorname")},
-                             {"GebDat", QStringLiteral("Geburtsdatum")},
-                             {"Ort", QStringLiteral("Ort")}},
-                            this);
-    m_grid->setObjectName(QStringLiteral("DBGridPartner"));
-    m_grid->setColumnChars({18, 14, 12, 14});
-
-    m_ok = makeOk(this);
-    m_new = button(QStringLiteral("&Neu anlegen"), "ButtonNeu", this);
-    m_cancel = makeCancel(this);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(fieldLabel(QStringLiteral("&Suchen (Name):"), m_search, this));
-    searchRow->addWidget(m_search, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sexBox);
-    layout->addLayout(searchRow);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttonRow(m_ok, {m_new}, m_cancel));
-    resize(560, 420);
-
-    connect(m_female, &QRadioButton::clicked, this, [this] { sexChosen("w"); });
-    connect(m_male, &QRadioButton::clicked, this, [this] { sexChosen("m"); });
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_choice.search(ss(t));
-        m_grid->showCursor();
-    });
-    connect(m_grid, &CursorGrid::rowActivated, m_ok, &QPushButton::click);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_choice.canChoose() && m_choice.chosenPnr()) accept();
-    });
-    connect(m_new, &QPushButton::clicked, this, [this] { done(kNewPerson); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    updateButtons();
-    m_search->setFocus();
+    addTop(radioPair(QStringLiteral("Geschlecht des Partners"), m_female, QStringLiteral("&weiblich"), "RadioWeiblich",
+                     m_male, QStringLiteral("&männlich"), "RadioMaennlich", this));
+    (choice.sex() == "w" ? m_female : m_male)->setChecked(true);
+    setSearch([&choice](const std::string& t) { return choice.search(t); });
+    setCanChoose([&choice] { return choice.canChoose(); });
+    auto chosen = [this, &choice](const char* sex) {
+        choice.setSex(sex);
+        reload();
+    };
+    connect(m_female, &QRadioButton::clicked, this, [chosen] { chosen("w"); });
+    connect(m_male, &QRadioButton::clicked, this, [chosen] { chosen("m"); });
 }
-
-void TFStammMitgliedPartner::sexChosen(const std::string& sex)
-{
-    m_choice.setSex(sex);
-    m_grid->reload();
-    if (!m_search->text().isEmpty()) {
-        m_choice.search(ss(m_search->text()));
-        m_grid->showCursor();
-    }
-    updateButtons();
-}
-
-void TFStammMitgliedPartner::updateButtons() { m_ok->setEnabled(m_choice.canChoose()); }
 
 // ------------------------------------------------------------------ child choice
 
-TFStammMitgliedKind::TFStammMitgliedKind(ChildChoice& choice, QWidget* parent) : QDialog(parent), m_choice(choice)
+TFStammMitgliedKind::TFStammMitgliedKind(ChildChoice& choice, QWidget* parent)
+    : ChoiceDialog(choice.children(), personChoice(ChildChoice::kCaption, "FStammMitgliedKind", "DBGridKind", {480, 400}),
+                   parent)
 {
-    setObjectName(QStringLiteral("FStammMitgliedKind"));
-    setWindowTitle(QString::fromUtf8(ChildChoice::kCaption));
-
-    auto* orderBox = new QGroupBox(QStringLiteral("Sortierung"), this);
-    m_byName = new QRadioButton(QStringLiteral("nach &Name"), orderBox);
-    m_byName->setObjectName(QStringLiteral("RadioName"));
-    m_byFirstName = new QRadioButton(QStringLiteral("nach &Vorname"), orderBox);
-    m_byFirstName->setObjectName(QStringLiteral("RadioVorname"));
+    addTop(radioPair(QStringLiteral("Sortierung"), m_byName, QStringLiteral("nach N&ame"), "RadioName", m_byFirstName,
+                     QStringLiteral("nach &Vorname"), "RadioVorname", this));
     m_byName->setChecked(true);
-    auto* orderRow = new QHBoxLayout(orderBox);
-    orderRow->addWidget(m_byName);
-    orderRow->addWidget(m_byFirstName);
-    orderRow->addStretch();
-
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("EditSuche"));
-    m_search->setMaxLength(frame::fieldSize("KIND", "Name"));
-    m_grid = new CursorGrid(m_choice.children(),
-                            {{"Name", QStringLiteral("Name")},
-                             {"Vorname", QStringLiteral("Vorname")},
-                             {"GebDat", QStringLiteral("Geburtsdatum")}},
-                            this);
-    m_grid->setObjectName(QStringLiteral("DBGridKind"));
-    m_grid->setColumnChars({18, 14, 12});
-
-    m_ok = makeOk(this);
-    m_new = button(QStringLiteral("N&eu anlegen"), "ButtonNeu", this);
-    m_cancel = makeCancel(this);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(fieldLabel(QStringLiteral("&Suchen (Name):"), m_search, this));
-    searchRow->addWidget(m_search, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(orderBox);
-    layout->addLayout(searchRow);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttonRow(m_ok, {m_new}, m_cancel));
-    resize(480, 400);
-
-    auto reorder = [this](bool byFirstName) {
-        m_choice.orderByFirstName(byFirstName);
-        m_grid->reload();
+    setSearch([&choice](const std::string& t) { return choice.search(t); });
+    setCanChoose([&choice] { return choice.canChoose(); });
+    auto reorder = [this, &choice](bool byFirstName) {
+        choice.orderByFirstName(byFirstName);
+        reload();
     };
     connect(m_byName, &QRadioButton::clicked, this, [reorder] { reorder(false); });
     connect(m_byFirstName, &QRadioButton::clicked, this, [reorder] { reorder(true); });
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_choice.search(ss(t));
-        m_grid->showCursor();
-    });
-    connect(m_grid, &CursorGrid::rowActivated, m_ok, &QPushButton::click);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_choice.canChoose() && m_choice.chosenKindNr()) accept();
-    });
-    connect(m_new, &QPushButton::clicked, this, [this] { done(kNewPerson); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_ok->setEnabled(m_choice.canChoose());
-    m_search->setFocus();
+}
+
+// ------------------------------------------------------------------ function and garden choice
+
+std::unique_ptr<ChoiceDialog> functionDialog(FunctionChoice& choice, QWidget* parent)
+{
+    ChoiceSpec s;
+    s.caption = FunctionChoice::kCaption;
+    s.objectName = "FStammMitgliedFunktion";
+    s.gridName = "DBGridFunktion";
+    s.columns = {{"Bezeichnung", QStringLiteral("Sonderfunktionen, die das Mitglied noch nicht hat")}};
+    s.size = {380, 320};
+    auto dlg = std::make_unique<ChoiceDialog>(choice.functions(), s, parent);
+    dlg->setCanChoose([&choice] { return choice.canChoose(); });
+    return dlg;
+}
+
+std::unique_ptr<ChoiceDialog> freeGardensDialog(FreeGardens& gardens, QWidget* parent)
+{
+    ChoiceSpec s;
+    s.caption = FreeGardens::kCaption;
+    s.objectName = "FStammMitgliedGNr";
+    s.gridName = "DBGridGarten";
+    s.columns = {{"GBez", QStringLiteral("Garten")},
+                 {"Kolonie", QStringLiteral("Kolonie")},
+                 {"Flaeche", QStringLiteral("Fläche (m²)")}};
+    s.columnChars = {10, 8, 10};
+    s.size = {340, 360};
+    return std::make_unique<ChoiceDialog>(gardens.gardens(), s, parent);
 }
 
 // ------------------------------------------------------------------ relation text
@@ -190,19 +155,19 @@ TFStammMitgliedKindBez::TFStammMitgliedKindBez(ChildRelationText& relation, fram
     auto* person = new QLabel(this);
     person->setObjectName(QStringLiteral("LabelPerson"));
     person->setText(QStringLiteral("Beziehung vom Kind zu <b>%1</b>").arg(qs(relation.person()).toHtmlEscaped()));
-    m_text = fieldEdit("BEZIEHUNG", "Bezeichnung", this, "EditBezeichnung");
+    m_text = frame::ui::fieldEdit("BEZIEHUNG", "Bezeichnung", this, "EditBezeichnung");
     m_text->setText(qs(relation.text()));
     m_text->setPlaceholderText(QStringLiteral("z. B. Tochter, Sohn, Enkel"));
-    m_ok = makeOk(this);
-    auto* cancel = makeCancel(this);
+    m_ok = button(QStringLiteral("OK"), "ButtonOK", this);
+    auto* cancel = button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
 
     auto* form = new QFormLayout;
-    form->addRow(fieldLabel(QStringLiteral("&Beziehung:"), m_text, this), m_text);
+    form->addRow(frame::ui::fieldLabel(QStringLiteral("&Beziehung:"), m_text, this), m_text);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(person);
     layout->addLayout(form);
     layout->addStretch();
-    layout->addLayout(buttonRow(m_ok, {}, cancel));
+    layout->addLayout(okCancelRow(m_ok, cancel));
     setMinimumWidth(380);
 
     connect(m_ok, &QPushButton::clicked, this, &TFStammMitgliedKindBez::okClicked);
@@ -222,71 +187,52 @@ void TFStammMitgliedKindBez::okClicked()
 // ------------------------------------------------------------------ child forms
 
 ChildFormDialog::ChildFormDialog(ChildForm& form, const char* caption, QWidget* parent)
-    : QDialog(parent), m_form(form), m_leave(new LeaveCheck(this))
+    : QDialog(parent), m_form(form), m_binder(new frame::ui::FormBinder(this))
 {
     setWindowTitle(QString::fromUtf8(caption));
+    m_binder->onEdited = [this](const frame::FieldSpec& f, const std::string& t) { return m_form.setField(f.field, t); };
+    m_binder->onLeft = [this](const frame::FieldSpec& f) {
+        const bool ok = m_form.leaveField(f.field);
+        showForm();  // the normalised date
+        return ok;
+    };
 
-    struct FieldRow {
-        const char* field;
-        const char* table;
-        const char* label;
-        const char* object;
-    };
-    const FieldRow rows[] = {
-        {"Name", "KIND", "&Name:", "EditName"},
-        {"Vorname", "KIND", "&Vorname:", "EditVorname"},
-        {"GebDat", "KIND", "&Geburtsdatum:", "EditGebDat"},
-        {"Text", "KIND", "&Bemerkung:", "EditText"},
-        {"Bezeichnung", "BEZIEHUNG", "Be&ziehung:", "EditBezeichnung"},
-    };
     auto* formLayout = new QFormLayout;
     formLayout->setLabelAlignment(Qt::AlignLeft);
-    for (const auto& s : rows) {
-        QLineEdit* e = fieldEdit(s.table, s.field, this, s.object);
-        if (std::string(s.field) == "GebDat") e->setToolTip(QStringLiteral("TT.MM.JJJJ, z. B. 010212 für 01.02.2012"));
-        m_fields.emplace_back(s.field, e);
-        const std::string name = s.field;
-        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString& t) {
-            // A refused text stays out of the field too.
-            if (!m_form.setField(name, ss(t))) e->setText(qs(m_form.field(name)));
-        });
-        m_leave->watch(e, [this, e, name] {
-            const bool ok = m_form.leaveField(name);
-            e->setText(qs(m_form.field(name)));
-            return ok;
-        });
-        formLayout->addRow(fieldLabel(QString::fromUtf8(s.label), e, this), e);
-        if (name == "GebDat") {
-            auto* sexRow = new QHBoxLayout;
-            m_female = new QRadioButton(QStringLiteral("&weiblich"), this);
-            m_female->setObjectName(QStringLiteral("RadioWeiblich"));
-            m_male = new QRadioButton(QStringLiteral("&männlich"), this);
-            m_male->setObjectName(QStringLiteral("RadioMaennlich"));
-            auto* group = new QButtonGroup(this);
-            group->addButton(m_female);
-            group->addButton(m_male);
-            sexRow->addWidget(m_female);
-            sexRow->addWidget(m_male);
-            sexRow->addStretch();
-            formLayout->addRow(new QLabel(QStringLiteral("Geschlecht:"), this), sexRow);
-            connect(m_female, &QRadioButton::clicked, this, [this] { m_form.setField("Geschlecht", "w"); });
-            connect(m_male, &QRadioButton::clicked, this, [this] { m_form.setField("Geschlecht", "m"); });
-        }
+    for (const auto& spec : childFields()) {
+        if (std::string(spec.field) == "Geschlecht") continue;
+        QLineEdit* e = m_binder->edit(spec, this);
+        formLayout->addRow(m_binder->label(spec, e, this), e);
+        if (std::string(spec.field) != "GebDat") continue;
+        m_female = new QRadioButton(QStringLiteral("&weiblich"), this);
+        m_female->setObjectName(QStringLiteral("RadioWeiblich"));
+        m_male = new QRadioButton(QStringLiteral("&männlich"), this);
+        m_male->setObjectName(QStringLiteral("RadioMaennlich"));
+        auto* group = new QButtonGroup(this);
+        group->addButton(m_female);
+        group->addButton(m_male);
+        auto* sexRow = new QHBoxLayout;
+        sexRow->addWidget(m_female);
+        sexRow->addWidget(m_male);
+        sexRow->addStretch();
+        formLayout->addRow(new QLabel(QStringLiteral("Geschlecht:"), this), sexRow);
+        connect(m_female, &QRadioButton::clicked, this, [this] { m_form.setField("Geschlecht", "w"); });
+        connect(m_male, &QRadioButton::clicked, this, [this] { m_form.setField("Geschlecht", "m"); });
     }
-    m_ok = makeOk(this);
-    m_cancel = makeCancel(this);
-    m_leave->skipTowards(m_ok);
-    m_leave->skipTowards(m_cancel);
+    m_ok = button(QStringLiteral("OK"), "ButtonOK", this);
+    m_cancel = button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    m_binder->leaveCheck().skipTowards(m_ok);
+    m_binder->leaveCheck().skipTowards(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(formLayout);
     layout->addStretch();
-    layout->addLayout(buttonRow(m_ok, {}, m_cancel));
+    layout->addLayout(okCancelRow(m_ok, m_cancel));
     setMinimumWidth(440);
 
     connect(m_ok, &QPushButton::clicked, this, &ChildFormDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_leave->setActive(false);
+        m_binder->leaveCheck().setActive(false);
         reject();
     });
     showForm();
@@ -295,25 +241,26 @@ ChildFormDialog::ChildFormDialog(ChildForm& form, const char* caption, QWidget* 
 
 QLineEdit* ChildFormDialog::field(const std::string& name) const
 {
-    for (const auto& [n, e] : m_fields)
-        if (n == name) return e;
-    return nullptr;
+    return qobject_cast<QLineEdit*>(m_binder->widgetFor(name));
 }
 
 void ChildFormDialog::showForm()
 {
-    for (const auto& [n, e] : m_fields) e->setText(qs(m_form.field(n)));
-    (m_form.field("Geschlecht") == "m" ? m_male : m_female)->setChecked(true);
+    frame::FormState s;
+    for (const auto& spec : childFields()) s.setText(spec.widget, m_form.field(spec.field));
+    s.setText("RadioWeiblich", m_form.field("Geschlecht") == "m" ? "0" : "1");
+    s.setText("RadioMaennlich", m_form.field("Geschlecht") == "m" ? "1" : "0");
+    m_binder->draw(s);
 }
 
 void ChildFormDialog::okClicked()
 {
-    if (!m_leave->checkPending()) return;
+    if (!m_binder->leaveCheck().checkPending()) return;
     if (!m_form.validate()) {
         showForm();
         return;
     }
-    m_leave->setActive(false);
+    m_binder->leaveCheck().setActive(false);
     accept();
 }
 
@@ -327,67 +274,6 @@ TFStammMitgliedKindPflegen::TFStammMitgliedKindPflegen(ChildEdit& form, QWidget*
     : ChildFormDialog(form, ChildEdit::kCaption, parent)
 {
     setObjectName(QStringLiteral("FStammMitgliedKindPflegen"));
-}
-
-// ------------------------------------------------------------------ special function
-
-TFStammMitgliedFunktion::TFStammMitgliedFunktion(FunctionChoice& choice, QWidget* parent)
-    : QDialog(parent), m_choice(choice)
-{
-    setObjectName(QStringLiteral("FStammMitgliedFunktion"));
-    setWindowTitle(QString::fromUtf8(FunctionChoice::kCaption));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListFunktion"));
-    for (const auto& e : m_choice.entries()) m_list->addItem(qs(e.text));
-    m_ok = makeOk(this);
-    auto* cancel = makeCancel(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fieldLabel(QStringLiteral("&Sonderfunktionen, die das Mitglied noch nicht hat:"), m_list, this));
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttonRow(m_ok, {}, cancel));
-    resize(360, 320);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) m_choice.choose(static_cast<size_t>(row));
-    });
-    connect(m_list, &QListWidget::itemActivated, m_ok, &QPushButton::click);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_choice.chosenNr()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_ok->setEnabled(m_choice.canChoose());
-    if (m_list->count() > 0) m_list->setCurrentRow(0);
-    m_list->setFocus();
-}
-
-// ------------------------------------------------------------------ free gardens
-
-TFStammMitgliedGNr::TFStammMitgliedGNr(FreeGardens& gardens, QWidget* parent) : QDialog(parent), m_gardens(gardens)
-{
-    setObjectName(QStringLiteral("FStammMitgliedGNr"));
-    setWindowTitle(QString::fromUtf8(FreeGardens::kCaption));
-    m_grid = new CursorGrid(m_gardens.gardens(),
-                            {{"GBez", QStringLiteral("Garten")},
-                             {"Kolonie", QStringLiteral("Kolonie")},
-                             {"Flaeche", QStringLiteral("Fläche (m²)")}},
-                            this);
-    m_grid->setObjectName(QStringLiteral("DBGridGarten"));
-    m_grid->setColumnChars({10, 8, 10});
-    m_ok = makeOk(this);
-    auto* cancel = makeCancel(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttonRow(m_ok, {}, cancel));
-    resize(340, 360);
-
-    connect(m_grid, &CursorGrid::rowActivated, m_ok, &QPushButton::click);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_gardens.chosenKey()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_grid->setFocus();
 }
 
 }  // namespace lumo::masterdata::ui

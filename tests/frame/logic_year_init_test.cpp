@@ -3,9 +3,11 @@
 #include "frame/program_status.h"
 #include "frame/scripted_dialogs.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
 #include "frame/year_init.h"
 
 #include "datastore/table.h"
+#include "datastore/transaction.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -158,11 +160,13 @@ TEST_F(YearInit, AnyFailureRollsBackTheWholeInitialisation)
         d.execute(c.breakIt);
         d.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 5");
         const auto accountsBefore = d.queryInt("SELECT count(*) FROM KONTO");
-        // A change of an open transaction is committed before the initialisation starts.
+        // A change of an open transaction is a fault: the program keeps it (committed, with a
+        // protocol line) before the initialisation starts.
         d.startTransaction();
         d.execute("INSERT INTO PROTOKOLL (Text) VALUES ('vorher')");
-
+        installForeignTransactionProtocol(d);
         EXPECT_TRUE(DatenbankInit(f, Y));
+        lumo::ds::Transaction::setForeignTransactionHandler({});
         EXPECT_FALSE(d.inTransaction());
         ASSERT_FALSE(dlg.errors().empty());
         EXPECT_EQ(dlg.errors()[0].rfind(c.expectedError, 0), 0u) << dlg.transcript();

@@ -103,6 +103,14 @@ TEST_F(FktTest, FolderCopyTakesCommittedDataStillInTheWriteAheadLog)
     writeFile(source.dir.path() / "Unterordner" / "a.txt", "a");
 
     ASSERT_TRUE(fkt.CopyFolderFiles(source.dir.path(), folder)) << dialogs.transcript();
+    {
+        // A self-contained file (until the program opens it as its data folder): the header says rollback journal, not write-ahead log.
+        std::ifstream in(folder / "LUMO.db", std::ios::binary);
+        char header[20] = {};
+        in.read(header, sizeof header);
+        EXPECT_EQ(header[18], 1);
+        EXPECT_EQ(header[19], 1);
+    }
     EXPECT_FALSE(fs::exists(folder / "LUMO.db-wal"));
     EXPECT_FALSE(fs::exists(folder / "LUMO.db-shm"));
     EXPECT_TRUE(fs::exists(folder / "notiz.txt"));

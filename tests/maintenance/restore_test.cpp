@@ -230,3 +230,21 @@ TEST_F(RestoreTest, SourceWithUmlautsAndBlanks)
     ASSERT_TRUE(l->run(source.string())) << dialogs.transcript();
     EXPECT_EQ(test::dumpAllTables(inst.data()), copied);
 }
+
+TEST(RestoreIntoEmptyFolder, AsksNothingWhenGardensPersonsAndPostingsAreEmpty)
+{
+    test::Installation club, fresh;
+    club.addPersons(1, 3);
+    frame::ScriptedDialogs dialogs;  // any question would fail the test
+    frame::RecordingProgress progress;
+    maintenance::DBOrdnerCopyLogic copy(club.root(), dialogs, progress);
+    copy.prepare();
+    ASSERT_TRUE(copy.run(copy.initialPath())) << dialogs.transcript();
+    const std::string copied = test::dumpAllTables(copy.copyFolder());
+
+    DBOrdnerLogic restore(fresh.root(), dialogs, progress);
+    restore.prepare();
+    ASSERT_TRUE(restore.run(copy.copyFolder().string())) << dialogs.transcript();
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+    EXPECT_EQ(test::dumpAllTables(fresh.data()), copied);
+}

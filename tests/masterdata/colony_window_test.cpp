@@ -106,8 +106,10 @@ TEST_F(ColonyTest, EditWindowComputesWithoutCommittingAndRefusesOverlongNames)
     colonies();
     auto edit = colonies().edit();
     ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->setTarget("-5"));
+    EXPECT_FALSE(edit->leaveField("EditQMSoll"));
     ASSERT_TRUE(edit->setTarget("300"));
-    EXPECT_FALSE(edit->setTarget("-5"));
+    EXPECT_TRUE(edit->leaveField("EditQMSoll"));
     EXPECT_FALSE(edit->setText(std::string(51, 'x')));
     EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{"Eine Fläche kann nicht negativ sein.",
                                                           "Die Eingabe für „Bezeichnung“ ist zu lang: höchstens 50 Zeichen sind möglich."}));

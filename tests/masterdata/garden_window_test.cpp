@@ -89,10 +89,16 @@ TEST_F(GardenTest, BadFieldInputIsRefusedWithAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
         dialogs.reset();
-        EXPECT_FALSE(gardens().setField(c.field, c.text));
-        EXPECT_EQ(dialogs.errors(), std::vector<std::string>{c.message});
+        // Typed key by key, a number may pass through such texts: the check runs when the
+        // field is left and again on OK.
+        EXPECT_TRUE(gardens().setField(c.field, c.text));
+        EXPECT_TRUE(dialogs.calls().empty());
+        EXPECT_EQ(gardens().field(c.field), c.text);
+        EXPECT_FALSE(gardens().leaveField(c.field));
+        EXPECT_FALSE(gardens().ok());
+        EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{c.message, c.message}));
+        gardens().cancel();
     }
-    gardens().cancel();
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(db.inTransaction());
 }

@@ -92,10 +92,10 @@ void MemberTest::addFunction(std::int64_t pnr, std::int64_t nr)
     db.execute("UPDATE MITGLIED SET Sonderfunktion = 1 WHERE MNr = ?", {Value{pnr}});
 }
 
-masterdata::MemberMaintenance& MemberTest::window()
+masterdata::StammMitgliedPflegenLogic& MemberTest::window()
 {
     if (!m_window) {
-        m_window = std::make_unique<masterdata::MemberMaintenance>(db, dialogs);
+        m_window = std::make_unique<masterdata::StammMitgliedPflegenLogic>(db, dialogs);
         m_window->setToday({.year = 2026, .month = 6, .day = 15});
         EXPECT_TRUE(m_window->open()) << dialogs.transcript();
     }

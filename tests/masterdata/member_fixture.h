@@ -4,7 +4,7 @@
 
 #include "datastore/database.h"
 #include "frame/scripted_dialogs.h"
-#include "masterdata/member_maintenance.h"
+#include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "tests/datastore/fixture.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ public:  // the case tables of the tests reach the helpers through a reference
     void addFunction(std::int64_t pnr, std::int64_t nr);
 
     // Opens the window logic on the data, "today" fixed at 15.06.2026.
-    masterdata::MemberMaintenance& window();
+    masterdata::StammMitgliedPflegenLogic& window();
     // Moves the list to the person (all persons shown).
     void select(std::int64_t pnr);
 
@@ -60,7 +60,7 @@ public:  // the case tables of the tests reach the helpers through a reference
     DataFolder folder;
     ds::Database& db;
     frame::ScriptedDialogs dialogs;
-    std::unique_ptr<masterdata::MemberMaintenance> m_window;
+    std::unique_ptr<masterdata::StammMitgliedPflegenLogic> m_window;
 };
 
 }  // namespace lumo::test

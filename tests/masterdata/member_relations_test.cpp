@@ -262,10 +262,10 @@ TEST_F(MemberTest, FunctionsAndAwardKeepTheMembershipFlags)
     select(pnr);
     EXPECT_EQ(w.functionsText(), "Keine");
     auto choice = w.functionChoice();
-    ASSERT_EQ(choice.entries().size(), 2u);
-    choice.choose(1);
+    ASSERT_EQ(choice.functions().recordCount(), 2);
+    choice.functions().last();
     ASSERT_TRUE(w.assignFunction(*choice.chosenNr()));
-    EXPECT_EQ(w.functionChoice().entries().size(), 1u);  // held functions are not offered again
+    EXPECT_EQ(w.functionChoice().functions().recordCount(), 1);  // held functions are not offered again
     ASSERT_TRUE(w.setAward(2));
     ASSERT_TRUE(w.ok());
     EXPECT_TRUE(w.flag(MemberRecord::Member, "Sonderfunktion"));

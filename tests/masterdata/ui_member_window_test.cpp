@@ -11,11 +11,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <deque>
@@ -272,8 +271,8 @@ TEST_F(MemberWindowTest, PartnerAndChildrenThroughTheirSubWindows)
     });
     click(button("ButtonKindZuordnen"));
     ASSERT_TRUE(w->logic().editing()) << dialogs.transcript();
-    ASSERT_EQ(w->childrenTable()->rowCount(), 1);
-    EXPECT_EQ(w->childrenTable()->item(0, 1)->text(), "Clara");
+    ASSERT_EQ(w->childrenTable()->model()->rowCount(), 1);
+    EXPECT_EQ(w->childrenTable()->model()->index(0, 1).data().toString(), "Clara");
     click(w->okButton());
     EXPECT_EQ(text("SELECT GebDat FROM KIND WHERE Vorname = 'Clara'"), "05.05.2015");
     EXPECT_EQ(count("SELECT count(*) FROM BEZIEHUNG WHERE PNr = ? AND Bezeichnung = 'Tochter'", {Value{pnrOf("Berg")}}), 1);
@@ -311,7 +310,7 @@ TEST_F(MemberWindowTest, PartnerAndChildrenThroughTheirSubWindows)
     click(w->okButton());
     EXPECT_EQ(count("SELECT count(*) FROM KIND"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM BEZIEHUNG"), 1);
-    EXPECT_EQ(w->childrenTable()->rowCount(), 0);
+    EXPECT_EQ(w->childrenTable()->model()->rowCount(), 0);
     EXPECT_TRUE(invariantViolations().empty());
 }
 
@@ -325,10 +324,11 @@ TEST_F(MemberWindowTest, SpecialFunctionAwardAndFreeGardenChoice)
     pick("Adler");
 
     page(Status);
-    expectDialog<masterdata::ui::TFStammMitgliedFunktion>([](auto& d) {
+    expectDialog<frame::ui::ChoiceDialog>([](auto& d) {
+        EXPECT_EQ(d.objectName(), "FStammMitgliedFunktion");
         EXPECT_EQ(d.windowTitle(), "Sonderfunktion");
-        ASSERT_EQ(d.list()->count(), 2);
-        d.list()->setCurrentRow(1);
+        ASSERT_EQ(d.grid()->model()->rowCount(), 2);
+        d.grid()->selectRow(1);
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
     });
     click(button("ButtonFunktionZuordnen"));
@@ -337,12 +337,13 @@ TEST_F(MemberWindowTest, SpecialFunctionAwardAndFreeGardenChoice)
     const auto pnr = pnrOf("Adler");
     EXPECT_EQ(count("SELECT Funktion FROM FUNKTIONSTRAEGER WHERE PNr = ?", {Value{pnr}}), 2);
     EXPECT_EQ(count("SELECT Auszeichnung FROM AUSZEICHNUNGSTRAEGER WHERE PNr = ?", {Value{pnr}}), 1);
-    ASSERT_EQ(w->functionList()->count(), 1);
-    EXPECT_EQ(w->functionList()->item(0)->text(), "Kassenprüfer");
+    ASSERT_EQ(w->functionList()->model()->rowCount(), 1);
+    EXPECT_EQ(w->functionList()->model()->index(0, 0).data().toString(), "Kassenprüfer");
 
     // The free-garden list offers only garden 2; garden 1 is Zorn's.
     page(Garten);
-    expectDialog<masterdata::ui::TFStammMitgliedGNr>([](auto& d) {
+    expectDialog<frame::ui::ChoiceDialog>([](auto& d) {
+        EXPECT_EQ(d.objectName(), "FStammMitgliedGNr");
         EXPECT_EQ(d.windowTitle(), "Freie Gärten");
         ASSERT_EQ(d.grid()->model()->rowCount(), 1);
         EXPECT_EQ(d.grid()->model()->index(0, 0).data().toString(), "2");
@@ -405,6 +406,7 @@ TEST_F(MemberWindowTest, FieldsAreCheckedWhenLeftAndARefusalKeepsTheFocus)
         {"BLZ", "1234", "1234", "Bankleitzahl muss achtstellig sein."},
         {"BLZ", "12345678", "12345678", nullptr},
         {"Name", "", "", "Bitte Namen eingeben!"},
+        {"Name", "   ", "", "Bitte Namen eingeben!"},
         {"Vorname", "", "", "Bitte Vornamen eingeben!"},
     };
     for (const auto& c : cases) {
@@ -455,9 +457,9 @@ TEST_F(MemberWindowTest, OverlongInputIsRefusedWithTheFieldsNameAndMasksAllowDig
         e->insert(QString(s.size + 1, QLatin1Char('x')));
         emit e->textEdited(e->text());
         EXPECT_EQ(e->text(), before);
-        ASSERT_EQ(dialogs.errors().size(), 1u);
-        EXPECT_NE(dialogs.errors()[0].find("ist zu lang: höchstens " + std::to_string(s.size) + " Zeichen"),
-                  std::string::npos);
+        EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe für „" + std::string(s.caption) +
+                                                             "“ ist zu lang: höchstens " + std::to_string(s.size) +
+                                                             " Zeichen sind möglich."});
     }
     if (w->logic().editing()) click(w->cancelButton());
     EXPECT_EQ(snapshot(), stored);
@@ -533,9 +535,9 @@ TEST_F(MemberWindowTest, DisplayModeLocksEveryChange)
     EXPECT_FALSE(button("ButtonEintreten")->isEnabled());
     EXPECT_FALSE(button("ButtonPartnerZuordnen")->isEnabled());
     page(Garten);
-    EXPECT_EQ(w->gardenLockedLabel()->text(),
+    EXPECT_EQ(w->findChild<QLabel*>("LabelKeineAenderung")->text(),
               "Keine Änderungen möglich!\nKein Mitglied oder Jahresrechnung bereits erstellt.");
-    EXPECT_TRUE(w->gardenLockedLabel()->isVisible());
+    EXPECT_TRUE(w->findChild<QLabel*>("LabelKeineAenderung")->isVisible());
 }
 
 TEST_F(MemberWindowTest, MemberSheetNeedsItsPreviewAndMarksOnlyThePerson)
