@@ -32,6 +32,12 @@ protected:
     void TearDown() override { EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript(); }
 
     static void shoot(QWidget& w, const char* name) { shootWindow(w, name); }
+    // Keys into whatever has the focus.
+    static void keys(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
     static void key(Qt::Key k)
     {
         QTest::keyClick(QApplication::focusWidget(), k);
