@@ -3,6 +3,7 @@
 //   --init-installation DIR   lay out a complete installation in DIR and exit
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
+#include "app/billing_windows.h"
 #include "app/masterdata_windows.h"
 #include "app/bookkeeping_windows.h"
 #include "app/voucher_windows.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
     });
     lumo::app::registerMasterdataWindows(registry, printModules);
     lumo::app::registerBookkeepingWindows(registry, printModules);
+    lumo::app::registerBillingWindows(registry, printModules);
     lumo::app::registerVoucherWindows(registry);
 
     registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {

@@ -23,6 +23,7 @@ const std::vector<DemoStep>& demoSteps()
     static const std::vector<DemoStep> steps = {
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
+        {"Abrechnungsdaten", buildBilling},
         {"Belege und EB-Werte", buildVouchers},
         // stays last: the copy holds what all steps before made
         {"Datensicherung", buildBackup},

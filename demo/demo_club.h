@@ -95,6 +95,10 @@ void buildMasterdata(DemoClub& club);
 // preset, fixed accounts of the template and accounts of the club's own in the free ranges.
 void buildBookkeeping(DemoClub& club);
 
+// The billing step: prices, fees, invoice texts, two insurances (uniform and graduated) and a
+// levy with their assignments, through the billing logic.
+void buildBilling(DemoClub& club);
+
 // A year of vouchers (bank fees, water supplier, insurance, donations, festival drinks with
 // tax) typed in the voucher window and posted, and the opening balances of bank and cash.
 void buildVouchers(DemoClub& club);

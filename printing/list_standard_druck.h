@@ -158,6 +158,14 @@ public:
     // the deleted persons, in primary order.
     ReportResult Kolonie_Vorschau();
 
+    // The lists of the insurance and levy windows (list_definition_reports.cpp), preview only:
+    // the definitions of InsuranceFilter / LevyFilter ("Übersicht" of the definition windows)
+    // and the persons assigned to each of them ("Übersicht" of the assignment windows).
+    ReportResult VersicherungenDef_Vorschau();
+    ReportResult Versicherungsnehmer_Vorschau();
+    ReportResult UmlagenDef_Vorschau();
+    ReportResult Umlagenteilnehmer_Vorschau();
+
 private:
     void prepareCommon(Destination destination);
     int invoiceYear();

@@ -281,3 +281,38 @@ TEST(MemberSheet, PdfEndToEnd)
         EXPECT_TRUE(QFile::copy(s.out.pdfPath, keep)) << keep.toStdString();
     }
 }
+
+// The garden list and the colony overview of the same shipped project.
+TEST(MasterLists, GardenListOfOneColonyAndColonyOverview)
+{
+    Sheet s;
+    s.m.add("KOLONIE", {{"KolonieNr", "4"}, {"Text", "Am Bach"}, {"MNr", "10"}, {"QMSoll", "800"}, {"QMSumme", "700"},
+                        {"Differenz", "100"}, {"Gaerten", "2"}, {"BerDatum", "01.03.2026"}});
+    s.m.add("PERSON", {{"PNr", "10"}, {"Name", "Alt"}, {"Vorname", "Otto"}, {"Geloescht", "TRUE"}});
+    s.m.add("PERSON", {{"PNr", "11"}, {"Name", "Brandt"}, {"Vorname", "Ina"}, {"Mitglied", "TRUE"}});
+    s.m.add("GARTEN", {{"GNr", "000000020"}, {"GBez", "20"}, {"Kolonie", "4"}, {"Flaeche", "400"}, {"Wohnflaeche", "12"},
+                       {"Pachtpreis", "2"}, {"Paechter", "TRUE"}});
+    s.m.add("GARTEN", {{"GNr", "000000021"}, {"GBez", "21"}, {"Kolonie", "4"}, {"Flaeche", "300"}, {"Wohnflaeche", "0"}});
+    s.m.add("PAECHTER", {{"MNr", "11"}, {"GNr", "000000020"}});
+
+    s.m.druck->ListHeading = QStringLiteral("Gärten der Kolonie 4(Am Bach)");
+    s.m.druck->GardenFilter = QStringLiteral("Kolonie = '4'");
+    ASSERT_TRUE(s.m.druck->Garten_Vorschau().ok);
+    QStringList texts = s.pageTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Gärten der Kolonie 4(Am Bach)"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Brandt, Ina")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("frei")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("12a")));  // another colony
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 Gärten")));
+
+    // The overview: the module's default heading once the caller clears it; a deleted
+    // leader is not named.
+    s.m.druck->ListHeading.clear();
+    ASSERT_TRUE(s.m.druck->Kolonie_Vorschau().ok);
+    texts = s.pageTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kolonien"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Am Bach")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Schulze, Egon")));
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Alt, Otto")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 Kolonien")));
+}

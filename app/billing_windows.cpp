@@ -1,0 +1,83 @@
+#include "app/billing_windows.h"
+
+#include "app/print_modules.h"
+#include "billing/ui/tf_ab_jahres_zuordnung.h"
+#include "billing/ui/tf_ab_stamm_definition.h"
+#include "billing/ui/tf_ab_stamm_pacht.h"
+#include "frame/start_sequence.h"
+#include "frame/ui/menu_registry.h"
+#include "printing/list_standard_druck.h"
+
+namespace lumo::app {
+
+using frame::ui::MenuContext;
+
+namespace {
+
+template <class Window>
+bool openSimple(MenuContext& c)
+{
+    Window w(*c.db, c.dialogs, c.parent);
+    if (!w.prepare()) return false;
+    return w.exec() == QDialog::Accepted;
+}
+
+// The filter of the lists of one year; the heading names the year like the invoice lists.
+void forYear(print::TFListStandardDruck& m, bool insurance, const char* heading, int year)
+{
+    const QString filter = QStringLiteral("Jahr = %1").arg(year);
+    (insurance ? m.InsuranceFilter : m.LevyFilter) = filter;
+    m.ListHeading = QString::fromUtf8(heading) + QStringLiteral("  ") + QString::number(year);
+}
+
+bool openDefinitions(MenuContext& c, PrintModules& printModules, billing::DefinitionKind kind)
+{
+    if (!c.start) return false;
+    billing::ui::TFAbStammDefinition w(*c.db, c.start->tabFunc(), c.dialogs, c.progress, kind, c.parent);
+    const bool insurance = kind == billing::DefinitionKind::Insurance;
+    w.setOverview([&c, &printModules, &w, insurance](int year) {
+        printModules.withListModule(*c.db, c.dialogs, &w, [insurance, year](print::TFListStandardDruck& m) {
+            forYear(m, insurance, insurance ? "Versicherungen" : "Umlagen", year);
+            return insurance ? m.VersicherungenDef_Vorschau() : m.UmlagenDef_Vorschau();
+        });
+    });
+    if (!w.prepare()) return false;
+    return w.exec() == QDialog::Accepted;
+}
+
+bool openAssignments(MenuContext& c, PrintModules& printModules, billing::DefinitionKind kind)
+{
+    billing::ui::TFAbJahresZuordnung w(*c.db, c.dialogs, c.progress, kind, c.parent);
+    const bool insurance = kind == billing::DefinitionKind::Insurance;
+    w.setOverview([&c, &printModules, &w, insurance](int, int year) {
+        printModules.withListModule(*c.db, c.dialogs, &w, [insurance, year](print::TFListStandardDruck& m) {
+            forYear(m, insurance, insurance ? "Übersicht Versicherungsnehmer" : "Übersicht Umlagenteilnehmer", year);
+            return insurance ? m.Versicherungsnehmer_Vorschau() : m.Umlagenteilnehmer_Vorschau();
+        });
+    });
+    if (!w.prepare()) return false;
+    return w.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+void registerBillingWindows(frame::ui::MenuRegistry& registry, PrintModules& printModules)
+{
+    registry.provide("Pacht1", openSimple<billing::ui::TFAbStammPacht>);
+    registry.provide("Mitgliedsbeitraege1", openSimple<billing::ui::TFAbStammBeitraege>);
+    registry.provide("Rechnungstexte1", openSimple<billing::ui::TFAbStammRechnungstexte>);
+    registry.provide("Versicherung1", [&printModules](MenuContext& c) {
+        return openDefinitions(c, printModules, billing::DefinitionKind::Insurance);
+    });
+    registry.provide("Umlagen1", [&printModules](MenuContext& c) {
+        return openDefinitions(c, printModules, billing::DefinitionKind::Levy);
+    });
+    registry.provide("Versicherungen1", [&printModules](MenuContext& c) {
+        return openAssignments(c, printModules, billing::DefinitionKind::Insurance);
+    });
+    registry.provide("Umlagen2", [&printModules](MenuContext& c) {
+        return openAssignments(c, printModules, billing::DefinitionKind::Levy);
+    });
+}
+
+}  // namespace lumo::app

@@ -1,0 +1,106 @@
+// The billing entries of the main menu, as a new user meets them: enabled, and each opens
+// its window over the main window.
+#include "app/billing_windows.h"
+#include "app/print_modules.h"
+#include "datastore/database.h"
+#include "datastore/installation.h"
+#include "frame/number.h"
+#include "frame/scripted_dialogs.h"
+#include "frame/tab_func.h"
+#include "frame/ui/menu_registry.h"
+#include "frame/ui/tf_main.h"
+#include "frame/year_init.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace lumo;
+
+namespace {
+
+// Runs f on the modal window that opens next (its exec() blocks the test).
+void whenModal(std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+}  // namespace
+
+TEST(BillingMenu, EveryEntryOpensItsWindow)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
+    const int year = QDate::currentDate().year();
+    {
+        auto db = ds::Database::open(root / "Daten");
+        frame::ScriptedDialogs init;
+        frame::TFNumber number(*db);
+        frame::TFTabFunc tf(*db, number, init);
+        ASSERT_FALSE(frame::DatenbankInit(tf, year));
+        // One insurance and one member, so that the assignment windows have something to show.
+        db->execute("INSERT INTO VERSICHERUNG (VNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Beitragsart, VRNr) VALUES "
+                    "(1, ?, 1, 'Gartenhaftpflicht', 'Haftpfl.', '3', 1)",
+                    {ds::Value{std::int64_t{year}}});
+        db->execute("INSERT INTO UMLAGE (UNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Betrag, URNr) VALUES "
+                    "(1, ?, 1, 'Wegebau', 'Wegebau', 250000, 1)",
+                    {ds::Value{std::int64_t{year}}});
+        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
+                    "'Anna', 'a', 1, 0)");
+    }
+
+    app::PrintModules printModules(dir.path());
+    frame::ui::MenuRegistry registry;
+    app::registerBillingWindows(registry, printModules);
+    frame::ScriptedDialogs dialogs;
+    frame::ui::MainOptions o;
+    o.installation = root;
+    o.dialogs = &dialogs;
+    o.startOnShow = false;
+    frame::ui::TFMain main(o, std::move(registry));
+    dialogs.confirm(false, "Landesbundwappen");
+    main.runStart();
+    EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
+
+    const struct {
+        const char* item;
+        const char* window;
+        const char* caption;
+    } entries[] = {
+        {"Pacht1", "TFAbStammPacht", "Stammdaten Gartenpacht"},
+        {"Mitgliedsbeitraege1", "TFAbStammBeitraege", "Stammdaten Beiträge"},
+        {"Rechnungstexte1", "TFAbStammRechnungstexte", "Stammdaten Rechnungstexte"},
+        {"Versicherung1", "TFAbStammVersicherung", "Stammdaten Versicherungen"},
+        {"Umlagen1", "TFAbStammUmlage", "Stammdaten Umlagen"},
+        {"Versicherungen1", "TFAbJahresVersicherung", "Jahresrechnung: Versicherungen zuordnen"},
+        {"Umlagen2", "TFAbJahresUmlage", "Jahresrechnung: Umlagen zuordnen"},
+    };
+    main.show();
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.item);
+        ASSERT_NE(main.item(QString::fromLatin1(e.item)), nullptr);
+        EXPECT_TRUE(main.item(QString::fromLatin1(e.item))->isEnabled());
+        QString opened, caption;
+        whenModal([&](QWidget* w) {
+            opened = w->objectName();
+            caption = w->windowTitle();
+            w->close();
+        });
+        main.trigger(QString::fromLatin1(e.item));
+        QApplication::processEvents();
+        EXPECT_EQ(opened, QString::fromLatin1(e.window)) << dialogs.transcript();
+        EXPECT_EQ(caption, QString::fromUtf8(e.caption));
+    }
+}

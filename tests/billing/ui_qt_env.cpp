@@ -1,0 +1,10 @@
+// One QApplication for the billing window tests, offscreen, with Qt's German texts.
+#include "frame/ui/translations.h"
+#include "tests/common/qt_app_env.h"
+
+#include <QApplication>
+
+LUMO_QT_TEST_ENVIRONMENT(QApplication, "billing_ui_tests", [](QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
+    lumo::frame::ui::installGermanTranslations(app);
+})
