@@ -45,6 +45,28 @@ void layOut(const fs::path& dir)
     lumo::frame::ui::installPictures(dir);
 }
 
+// The command line help in the program's language (Qt's own would be English).
+QString germanHelp(const QList<QCommandLineOption>& options)
+{
+    QString out = QStringLiteral("Aufruf: lumo [Optionen]\nLUMO 5.0 – Verwaltung eines Kleingartenvereins\n\nOptionen:\n");
+    for (const auto& o : options) {
+        QStringList names;
+        for (const QString& n : o.names()) names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty()) left += QStringLiteral(" <") + o.valueName() + QLatin1Char('>');
+        out += left.leftJustified(30) + QLatin1Char(' ') + o.description() + QLatin1Char('\n');
+    }
+    return out;
+}
+
+// Qt's messages about a wrong command line, in German.
+QString germanError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) return QStringLiteral("Unbekannte Option: ") + unknown.join(QStringLiteral(", "));
+    return QStringLiteral("Fehlerhafte Befehlszeile: ") + parser.errorText();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -65,11 +87,19 @@ int main(int argc, char** argv)
     parser.addOption(demoOpt);
     parser.addOption(membersOpt);
     parser.addOption(seedOpt);
-    parser.addHelpOption();
+    QCommandLineOption helpOpt({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an."));
+    parser.addOption(helpOpt);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    parser.parse(arguments);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(germanError(parser)), "Hilfe: lumo --help");
+        return 1;
+    }
+    if (parser.isSet(helpOpt)) {
+        std::printf("%s", germanHelp({installationOpt, initOpt, demoOpt, membersOpt, seedOpt, helpOpt}).toLocal8Bit().constData());
+        return 0;
+    }
 
     // Laying out an installation is an installer's job: it needs no screen.
     if (parser.isSet(initOpt)) {

@@ -8,6 +8,7 @@
 #include "datastore/table.h"
 #include "frame/program_status.h"
 #include "frame/ui/background.h"
+#include "frame/ui/menu_keys.h"
 #include "frame/ui/tf_bildauswahl.h"
 #include "frame/ui/tf_dbinfo.h"
 #include "frame/ui/tf_info.h"
@@ -184,6 +185,11 @@ void TFMain::buildMenu()
     QAction* info = menuBar()->addAction(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     connect(info, &QAction::triggered, this, [this] { runItem("Info1"); });
+
+    for (QMenu* top : {stamm, abr, buch, listen, db}) {
+        addAccelerators(top);
+        disableEmptySubmenus(top);
+    }
 }
 
 QAction* TFMain::item(const QString& name) const
@@ -209,6 +215,9 @@ void TFMain::applyCaptions(const MenuCaptions& c)
     if (QAction* a = item(QStringLiteral("AufbauGewinnundVerlustrechnung1"))) a->setText(QString::fromStdString(c.guv));
     if (QAction* a = item(QStringLiteral("AufbauBilanz1"))) a->setText(QString::fromStdString(c.bilanz));
     if (QAction* a = item(QStringLiteral("GemArbeit1"))) a->setText(QString::fromStdString(c.gemArbeit));
+    // The new captions need their Alt keys again.
+    for (const char* top : kTopMenus)
+        if (QMenu* m = topMenu(QString::fromUtf8(top))) addAccelerators(m);
 }
 
 bool TFMain::openDatabase()

@@ -4,10 +4,20 @@
 #include "frame/ui/leave_check.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QListView>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace lumo::masterdata::ui {
+
+void memberDropDown(QComboBox* box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(28);
+    box->setMaxVisibleItems(20);
+    if (auto* list = qobject_cast<QListView*>(box->view())) list->setUniformItemSizes(true);
+}
 
 EditWindow::EditWindow(const char* caption, const char* objectName, QWidget* parent) : QDialog(parent), m_binder(this)
 {

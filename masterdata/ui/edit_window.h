@@ -15,10 +15,15 @@
 #include <functional>
 
 class QBoxLayout;
+class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 
 namespace lumo::masterdata::ui {
+
+// A drop-down over the member choice list, which may hold 100 000 members: its width does not
+// depend on measuring every entry, and the popup lays its rows out without measuring each.
+void memberDropDown(QComboBox* box);
 
 class EditWindow : public QDialog {
     Q_OBJECT

@@ -27,8 +27,7 @@ TFStammObmannAendern::TFStammObmannAendern(StammObmannAendernLogic& logic, QWidg
     layout->addWidget(number);
     auto* form = new QFormLayout;
     QComboBox* leader = m_binder.comboBox(StammObmannAendernLogic::kChoice, this);
-    leader->setMinimumWidth(260);
-    leader->setMaxVisibleItems(20);
+    memberDropDown(leader);
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Obmann:"), leader, this), leader);
     layout->addLayout(form);
     layout->addLayout(okCancelRow());

@@ -32,7 +32,7 @@ TFStammVorstandPflegen::TFStammVorstandPflegen(ds::Database& db, frame::UserDial
     QLineEdit* rank = m_binder.edit(Logic::kRank, this);
     QLineEdit* task = m_binder.edit(Logic::kTask, this);
     QComboBox* holder = m_binder.comboBox(Logic::kChoice, this);
-    holder->setMinimumWidth(260);
+    memberDropDown(holder);
     form->addRow(m_binder.label(Logic::kRank, rank, this), rank);
     form->addRow(m_binder.label(Logic::kTask, task, this), task);
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Mitglied:"), holder, this), holder);

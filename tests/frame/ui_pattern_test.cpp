@@ -7,17 +7,24 @@
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_binder.h"
 #include "frame/ui/list_model.h"
+#include "frame/ui/widget_dialogs.h"
+#include "frame/edit_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace lumo;
 using namespace lumo::frame;
@@ -239,6 +246,81 @@ TEST_F(PersonsFixture, ChoiceDialogNewCancelAndEmptyList)
     EXPECT_FALSE(dlg.okButton()->isEnabled());
     dlg.okButton()->click();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next message box with a key or a button, and records its title and default.
+struct BoxWatch {
+    QString title, defaultButton;
+    void press(std::function<void(QMessageBox&)> act)
+    {
+        QTimer::singleShot(0, [this, act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString();
+            act(*box);
+        });
+    }
+};
+
+TEST(MessageBoxes, TitledWithTheirWindowSafeDefaultsAndEscapeIsAbbrechen)
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Stammdaten Mitglieder"));
+    window.show();
+    activate(window);
+    WidgetDialogs dialogs(&window);
+    BoxWatch watch;
+
+    // Closing while editing: Esc means Abbrechen, never "throw away".
+    watch.press([](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.askYesNoCancel(kSaveQuestion), UserDialogs::Answer::Cancel);
+    EXPECT_EQ(watch.title, "Stammdaten Mitglieder");
+    EXPECT_EQ(watch.defaultButton, "Ja");
+    watch.press([](QMessageBox& b) { b.button(QMessageBox::No)->click(); });
+    EXPECT_EQ(dialogs.askYesNoCancel(kSaveQuestion), UserDialogs::Answer::No);
+
+    // Destructive questions: Enter takes the safe answer.
+    struct Case {
+        UserDialogs::Buttons buttons;
+        const char* safe;
+    };
+    for (const Case c : {Case{UserDialogs::Buttons::YesNo, "Nein"}, Case{UserDialogs::Buttons::OkCancel, "Abbrechen"}}) {
+        SCOPED_TRACE(c.safe);
+        watch.press([](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); });
+        EXPECT_FALSE(dialogs.confirmDestructive("Soll die Person wirklich gelöscht werden?", c.buttons));
+        EXPECT_EQ(watch.defaultButton, c.safe);
+        EXPECT_EQ(watch.title, "Stammdaten Mitglieder");
+    }
+
+    // Without a window of its own a box carries the program's name.
+    window.hide();
+    WidgetDialogs plain;
+    watch.press([](QMessageBox& b) { b.button(QMessageBox::Ok)->click(); });
+    plain.information("Hinweis");
+    EXPECT_EQ(watch.title, QApplication::applicationName());
+}
+
+TEST(CommandLine, HelpIsGerman)
+{
+    QProcess lumo;
+    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(lumo.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(lumo.readAllStandardOutput());
+    EXPECT_EQ(lumo.exitCode(), 0);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Aufruf: lumo"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Zeigt diese Hilfe an."))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("--installation <DIR>"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Usage"))) << out.toStdString();
+
+    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--gibtsnicht")});
+    ASSERT_TRUE(lumo.waitForFinished(30000));
+    EXPECT_EQ(lumo.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(lumo.readAllStandardError()).startsWith(QStringLiteral("Unbekannte Option")));
 }
 
 }  // namespace

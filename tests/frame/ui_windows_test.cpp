@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -225,10 +226,47 @@ TEST(MainWindow, GatingAndCaptionsAfterTheStart)
         }
         auto w = inst.window();
         w->runStart();
-        EXPECT_EQ(w->item("GemArbeit1")->text(), "Arbeitsstunden");
-        EXPECT_EQ(w->item("AufbauGewinnundVerlustrechnung1")->text(), "Aufbau Einnahmen-Ausgaben-Überschußrechnung");
-        EXPECT_EQ(w->item("AufbauBilanz1")->text(), "Aufbau Vermögensübersicht");
+        EXPECT_EQ(w->item("GemArbeit1")->text().remove('&'), "Arbeitsstunden");
+        EXPECT_EQ(w->item("AufbauGewinnundVerlustrechnung1")->text().remove('&'),
+                  "Aufbau Einnahmen-Ausgaben-Überschußrechnung");
+        EXPECT_EQ(w->item("AufbauBilanz1")->text().remove('&'), "Aufbau Vermögensübersicht");
+        // Renamed entries keep an Alt key.
+        EXPECT_TRUE(w->item("GemArbeit1")->text().contains('&'));
     }
+}
+
+TEST(MainWindow, EveryMenuEntryHasItsOwnAltKeyAndEmptySubmenusAreDisabled)
+{
+    Installation inst;
+    auto w = inst.window();
+    w->runStart();
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        QSet<QChar> keys;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            const QString text = a->text();
+            SCOPED_TRACE(text.toStdString());
+            const int amp = text.indexOf('&');
+            ASSERT_GE(amp, 0);
+            ASSERT_LT(amp + 1, text.size());
+            const QChar key = text[amp + 1].toLower();
+            EXPECT_FALSE(keys.contains(key)) << "twice in " << menu->title().toStdString();
+            keys.insert(key);
+            if (QMenu* sub = a->menu()) {
+                bool any = false;
+                for (QAction* e : sub->actions()) any = any || (!e->isSeparator() && e->isEnabled());
+                EXPECT_EQ(a->isEnabled(), any);
+                check(sub);
+            }
+        }
+    };
+    for (const char* name : TFMain::kTopMenus) check(w->topMenu(name));
+    // Without windows behind its entries, a submenu does not open onto nothing.
+    auto* sub = w->findChild<QMenu*>(QStringLiteral("AbrechnungStammdaten1"));
+    ASSERT_NE(sub, nullptr);
+    bool any = false;
+    for (QAction* e : sub->actions()) any = any || e->isEnabled();
+    if (!any) EXPECT_FALSE(sub->menuAction()->isEnabled());
 }
 
 TEST(MainWindow, BackgroundPicture)

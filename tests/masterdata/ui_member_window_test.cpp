@@ -521,6 +521,35 @@ TEST_F(MemberWindowTest, ClosingWhileEditingAsksToSave)
         EXPECT_EQ(personField("Adler", "Ort"), save ? "Kiel" : "");
         w.reset();
     }
+    // Abbrechen (Esc in the box) keeps the window and the input.
+    open();
+    type(w->edit("Ort"), "Ulm");
+    dialogs.answer(frame::UserDialogs::Answer::Cancel, "Wollen Sie die Änderungen speichern?");
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->logic().editing());
+    EXPECT_EQ(w->edit("Ort")->text(), "Ulm");
+    EXPECT_EQ(dialogs.calls().back().kind, frame::DialogKind::YesNoCancel);
+}
+
+TEST_F(MemberWindowTest, KeysTypedRightAfterAnlegenLandInTheName)
+{
+    addPerson({.name = "Adler"});
+    open();
+    w->searchField()->setFocus();
+    // "Anlegen", then keys at once through the window system, as the user types them: the
+    // name gets every one, none is lost to the list.
+    click(w->createButton());
+    ASSERT_TRUE(w->logic().editing());
+    EXPECT_EQ(QApplication::focusWidget(), w->edit("Name"));
+    for (char c : std::string("Neu")) QTest::keyClick(w->windowHandle(), c);
+    EXPECT_EQ(w->edit("Name")->text(), "Neu");
+    EXPECT_EQ(w->logic().field(masterdata::MemberRecord::Person, "Name"), "Neu");
+    EXPECT_TRUE(w->searchField()->text().isEmpty());
+    // The list is locked while the new person is edited; the status line says so.
+    EXPECT_FALSE(w->searchField()->isEnabled());
+    EXPECT_FALSE(w->findChild<QLabel*>("LabelStatus")->text().isEmpty());
+    click(w->cancelButton());
 }
 
 TEST_F(MemberWindowTest, DisplayModeLocksEveryChange)
