@@ -1,7 +1,8 @@
 #include "bookkeeping/balance.h"
 
 #include "datastore/database.h"
-#include "datastore/table.h"
+
+#include <sqlite3.h>
 
 namespace lumo::bookkeeping {
 
@@ -57,40 +58,64 @@ void change(AccountBalance& b, Side natural, Money amount, Side side, int sign)
     settle(b, natural);
 }
 
-std::string groupStatus(ds::Database& db, ds::Table& account)
+// The account's balance fields and its group's status, read in one statement. Both
+// statements of a posting are prepared once per connection and run directly: every posting of
+// a run passes here, so it stays close to raw SQL.
+constexpr const char* kReadAccount =
+    "SELECT K.Soll, K.Haben, K.Stand, K.Saldo, K.SaldoText, G.Kontenstatus FROM KONTO K "
+    "LEFT JOIN KONTENRAHMEN G ON G.Kgr = K.Kontengruppe WHERE K.IKNr = ?";
+constexpr const char* kWriteAccount =
+    "UPDATE KONTO SET Soll = ?, Haben = ?, Stand = ?, Saldo = ?, SaldoText = ? WHERE IKNr = ?";
+
+struct StoredAccount {
+    AccountBalance balance;
+    Side natural = Side::Haben;
+};
+
+std::string columnText(sqlite3_stmt* st, int col)
 {
-    if (account.field("Kontengruppe").isNull()) return {};
-    ds::Table chart(db, "KONTENRAHMEN");
-    chart.open();
-    if (!chart.locate("Kgr", Value{account.field("Kontengruppe").asInteger()})) return {};
-    return chart.field("Kontenstatus").asString();
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
 }
 
-void changeOnRow(ds::Table& t, Side natural, Money amount, Side side, int sign)
+StoredAccount readAccount(ds::Database& db, std::int64_t iknr)
 {
-    AccountBalance b{t.field("Soll").asMoney(), t.field("Haben").asMoney(), t.field("Stand").asMoney(),
-                     t.field("Saldo").asMoney(), t.field("SaldoText").asString()};
-    change(b, natural, amount, side, sign);
-    t.edit();
-    t.field("Soll").setMoney(b.soll);
-    t.field("Haben").setMoney(b.haben);
-    t.field("Stand").setMoney(b.stand);
-    t.field("Saldo").setMoney(b.saldo);
-    t.field("SaldoText").setString(b.saldoText);
-    try {
-        t.post();
-    } catch (...) {
-        t.cancel();  // a later move of the cursor must not post the refused row again
-        throw;
+    static const std::string sql = kReadAccount;
+    sqlite3_stmt* st = db.prepare(sql);
+    sqlite3_bind_int64(st, 1, iknr);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
     }
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        db.fail("Konto " + std::to_string(iknr) + " nicht lesbar", "KONTO");
+    }
+    StoredAccount a{{Money::fromScaled(sqlite3_column_int64(st, 0)), Money::fromScaled(sqlite3_column_int64(st, 1)),
+                     Money::fromScaled(sqlite3_column_int64(st, 2)), Money::fromScaled(sqlite3_column_int64(st, 3)),
+                     columnText(st, 4)},
+                    naturalSide(columnText(st, 5))};
+    sqlite3_reset(st);
+    return a;
 }
 
 void changeOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side side, int sign)
 {
-    ds::Table t(db, "KONTO");
-    t.open();
-    if (!t.locate("IKNr", Value{iknr})) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    changeOnRow(t, naturalSide(groupStatus(db, t)), amount, side, sign);
+    StoredAccount a = readAccount(db, iknr);
+    change(a.balance, a.natural, amount, side, sign);
+    const AccountBalance& b = a.balance;
+    static const std::string sql = kWriteAccount;
+    sqlite3_stmt* st = db.prepare(sql);
+    sqlite3_bind_int64(st, 1, b.soll.scaled());
+    sqlite3_bind_int64(st, 2, b.haben.scaled());
+    sqlite3_bind_int64(st, 3, b.stand.scaled());
+    sqlite3_bind_int64(st, 4, b.saldo.scaled());
+    sqlite3_bind_text(st, 5, b.saldoText.c_str(), static_cast<int>(b.saldoText.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 6, iknr);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) db.fail("Konto " + std::to_string(iknr) + " nicht geschrieben", "KONTO");
 }
 
 }  // namespace
@@ -109,19 +134,6 @@ void reverseOnAccount(ds::Database& db, std::int64_t iknr, Money amount, Side si
     changeOnAccount(db, iknr, amount, side, -1);
 }
 
-void postOnRow(ds::Table& konto, Side natural, Money amount, Side side) { changeOnRow(konto, natural, amount, side, +1); }
-
-void reverseOnRow(ds::Table& konto, Side natural, Money amount, Side side)
-{
-    changeOnRow(konto, natural, amount, side, -1);
-}
-
-Side naturalSideOfAccount(ds::Database& db, std::int64_t iknr)
-{
-    ds::Table t(db, "KONTO");
-    t.open();
-    if (!t.locate("IKNr", Value{iknr})) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    return naturalSide(groupStatus(db, t));
-}
+Side naturalSideOfAccount(ds::Database& db, std::int64_t iknr) { return readAccount(db, iknr).natural; }
 
 }  // namespace lumo::bookkeeping

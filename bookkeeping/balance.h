@@ -70,12 +70,6 @@ void reversePosting(AccountBalance& b, Side natural, ds::Money amount, Side side
 void postToAccount(ds::Database& db, std::int64_t iknr, ds::Money amount, Side side);
 void reverseOnAccount(ds::Database& db, std::int64_t iknr, ds::Money amount, Side side);
 
-// The same on the KONTO row a cursor stands on, for runs that charge many accounts through
-// one open cursor (the posting run); natural is the account's natural side. Throws
-// ds::DbError when the write fails (the row's edit is then cancelled).
-void postOnRow(ds::Table& konto, Side natural, ds::Money amount, Side side);
-void reverseOnRow(ds::Table& konto, Side natural, ds::Money amount, Side side);
-
 // The natural side of the account IKNr (through its group). Throws ds::DbError when the
 // account does not exist.
 Side naturalSideOfAccount(ds::Database& db, std::int64_t iknr);

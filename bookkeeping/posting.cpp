@@ -27,10 +27,12 @@ bool taxSplitApplies(const std::string& key, const std::string& steuerart)
 
 const char* bookingSide(Side s) { return s == Side::Soll ? "s" : "h"; }
 
-Posting::Posting(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_konto(std::make_unique<ds::Table>(db, "KONTO"))
+Posting::Posting(ds::Database& db, frame::UserDialogs& dialogs) : m_db(db), m_dialogs(dialogs) {}
+
+void Posting::charge(std::int64_t iknr, Money amount, Side side, int sign)
 {
-    m_konto->open();
+    if (sign > 0) postToAccount(m_db, iknr, amount, side);
+    else reverseOnAccount(m_db, iknr, amount, side);
 }
 
 namespace {
@@ -75,15 +77,6 @@ std::optional<Booking> readBooking(ds::Database& db, std::int64_t bnr)
 
 }  // namespace
 
-void Posting::charge(std::int64_t iknr, Money amount, Side side, int sign)
-{
-    const Side natural = account(iknr).natural;
-    if (!m_konto->locate("IKNr", Value{iknr}))
-        throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    if (sign > 0) postOnRow(*m_konto, natural, amount, side);
-    else reverseOnRow(*m_konto, natural, amount, side);
-}
-
 Posting::~Posting() = default;
 
 bool Posting::isMemoContra(std::int64_t knr)
@@ -95,15 +88,13 @@ const Posting::AccountInfo& Posting::account(std::int64_t iknr)
 {
     auto it = m_accounts.find(iknr);
     if (it != m_accounts.end()) return it->second;
-    const auto rows = m_db.queryRows("SELECT k.KNr, r.Steuerart, r.Kontenstatus FROM KONTO k "
+    const auto rows = m_db.queryRows("SELECT k.KNr, r.Steuerart FROM KONTO k "
                                      "LEFT JOIN KONTENRAHMEN r ON r.Kgr = k.Kontengruppe WHERE k.IKNr = ?",
                                      {Value{iknr}});
     if (rows.empty()) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
     AccountInfo info;
     if (auto k = std::get_if<std::int64_t>(&rows[0][0])) info.knr = *k;
     if (auto s = std::get_if<std::string>(&rows[0][1])) info.steuerart = *s;
-    const std::string* status = std::get_if<std::string>(&rows[0][2]);
-    info.natural = naturalSide(status ? *status : std::string());
     return m_accounts.emplace(iknr, info).first->second;
 }
 

@@ -103,9 +103,8 @@ private:
     struct AccountInfo {
         std::int64_t knr = 0;
         std::string steuerart;
-        Side natural = Side::Haben;
     };
-    // The balance rule on account iknr through the kept cursor: sign +1 posts, -1 takes back.
+    // The balance rule on account iknr: sign +1 posts, -1 takes back.
     void charge(std::int64_t iknr, ds::Money amount, Side side, int sign);
     const AccountInfo& account(std::int64_t iknr);
     void markFormPosted(int year);
@@ -114,7 +113,6 @@ private:
 
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
-    std::unique_ptr<ds::Table> m_konto;
     std::map<std::int64_t, AccountInfo> m_accounts;  // accounts never change group or number
     std::map<std::pair<std::string, int>, std::optional<TaxAccount>> m_taxAccounts;
     std::map<int, std::string> m_forms;

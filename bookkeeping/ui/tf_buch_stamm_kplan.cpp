@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -178,7 +179,14 @@ void TFBuchStammKPlan::buildMenu(QLayout* layout)
     layout->setMenuBar(bar);
 }
 
-void TFBuchStammKPlan::redraw() { m_binder->draw(m_logic.state()); }
+void TFBuchStammKPlan::redraw()
+{
+    const frame::FormState state = m_logic.state();
+    m_binder->draw(state);
+    // The binder draws widgets; the menu entries of the same actions follow the same rules.
+    for (const char* name : {"Aendern1", "AbgleichKontenrahmen1", "Loeschen1"})
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(state.enabled(name));
+}
 
 void TFBuchStammKPlan::reload(std::int64_t iknr)
 {

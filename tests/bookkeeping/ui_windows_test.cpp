@@ -8,6 +8,7 @@
 #include "window_picture.h"
 #include "frame/ui/cursor_grid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ TEST_F(BookWindows, ChartWindowSearchButtonsAndDelete)
     EXPECT_EQ(labelText(w, "LabelBezeichnung"), QStringLiteral("Geldtransit"));
     EXPECT_EQ(labelText(w, "LabelPostenArt"), QStringLiteral("Vermögensposten:"));
     EXPECT_FALSE(child(w, "ButtonAendern")->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Aendern1"))->isEnabled());
     EXPECT_TRUE(child(w, "ButtonAbgleich")->isEnabled());
     type(child(w, "EditSuche"), QStringLiteral("12x"));
     EXPECT_EQ(childAs<QLineEdit>(w, "EditSuche")->text(), QString());
