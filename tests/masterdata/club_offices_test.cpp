@@ -179,6 +179,8 @@ struct CatalogueCase {
     const char* holderField;
     const char* memberFlag;
 };
+// By name: gtest would otherwise print the raw bytes, padding included.
+void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.holderTable; }
 
 class CatalogueTest : public OfficesTest, public ::testing::WithParamInterface<CatalogueCase> {
 protected:
