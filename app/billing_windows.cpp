@@ -1,6 +1,8 @@
 #include "app/billing_windows.h"
 
 #include "app/print_modules.h"
+#include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "billing/ui/tf_ab_jahres_vorschau.h"
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
@@ -71,6 +73,13 @@ void registerBillingWindows(frame::ui::MenuRegistry& registry, PrintModules& pri
     });
     registry.provide("Umlagen1", [&printModules](MenuContext& c) {
         return openDefinitions(c, printModules, billing::DefinitionKind::Levy);
+    });
+    registry.provide("GemArbeit1", openSimple<billing::ui::TFAbJahresArbeit>);
+    registry.provide("Individualbetraege1", openSimple<billing::ui::TFAbJahresIndividual>);
+    registry.provide("Einzelansicht1", [](MenuContext& c) {
+        billing::ui::TFAbJahresVorschau w(*c.db, c.dialogs, c.progress, c.parent);
+        if (!w.prepare()) return false;
+        return w.exec() == QDialog::Accepted;
     });
     registry.provide("Versicherungen1", [&printModules](MenuContext& c) {
         return openAssignments(c, printModules, billing::DefinitionKind::Insurance);

@@ -6,6 +6,7 @@
 #include "app/billing_windows.h"
 #include "app/masterdata_windows.h"
 #include "app/bookkeeping_windows.h"
+#include "app/voucher_windows.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
     lumo::app::registerMasterdataWindows(registry, printModules);
     lumo::app::registerBookkeepingWindows(registry, printModules);
     lumo::app::registerBillingWindows(registry, printModules);
+    lumo::app::registerVoucherWindows(registry);
 
     registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
         lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);

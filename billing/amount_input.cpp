@@ -54,7 +54,8 @@ std::optional<double> parsePrice(const std::string& text, const std::string& cap
     return *v;
 }
 
-std::optional<ds::Money> parseAmount(const std::string& text, const std::string& caption, frame::UserDialogs& dialogs)
+std::optional<ds::Money> parseAmount(const std::string& text, const std::string& caption, frame::UserDialogs& dialogs,
+                                     bool allowNegative)
 {
     if (QString::fromStdString(text).trimmed().isEmpty()) return ds::Money{};
     const auto m = ds::Money::parse(text);
@@ -62,7 +63,7 @@ std::optional<ds::Money> parseAmount(const std::string& text, const std::string&
         dialogs.error("„" + caption + "“: '" + text + "' ist kein gültiger Betrag.");
         return std::nullopt;
     }
-    if (*m < ds::Money{}) {
+    if (!allowNegative && *m < ds::Money{}) {
         dialogs.error("„" + caption + "“: Ein Betrag kann nicht negativ sein.");
         return std::nullopt;
     }

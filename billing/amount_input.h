@@ -24,7 +24,9 @@ namespace lumo::billing {
 double Preise_runden(double price);
 
 std::optional<double> parsePrice(const std::string& text, const std::string& caption, frame::UserDialogs& dialogs);
-std::optional<ds::Money> parseAmount(const std::string& text, const std::string& caption, frame::UserDialogs& dialogs);
+// allowNegative: credits and free items may be below 0.
+std::optional<ds::Money> parseAmount(const std::string& text, const std::string& caption, frame::UserDialogs& dialogs,
+                                     bool allowNegative = false);
 
 // Display: a price with four decimals ("0,2346"), an amount with two ("12,50").
 std::string priceText(double price);

@@ -218,12 +218,10 @@ std::vector<std::string> Database::tableNames() const
 
 bool Database::hasTable(const std::string& name) const
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE type='table' AND upper(name)=upper(?)", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
+    // Every cursor asks when it opens: the schema SQLite holds in memory answers without a
+    // statement (table names compare case-insensitively).
+    return sqlite3_table_column_metadata(m_db, "main", name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr) == SQLITE_OK;
 }
 
 StatementLease& StatementLease::operator=(StatementLease&& o) noexcept

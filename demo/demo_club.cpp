@@ -24,6 +24,8 @@ const std::vector<DemoStep>& demoSteps()
         {"Stammdaten", buildMasterdata},
         {"Kontenplan", buildBookkeeping},
         {"Abrechnungsdaten", buildBilling},
+        {"Belege und EB-Werte", buildVouchers},
+        {"Gemeinschaftsarbeit", buildCommunityWork},
         // stays last: the copy holds what all steps before made
         {"Datensicherung", buildBackup},
     };

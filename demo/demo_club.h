@@ -98,6 +98,13 @@ void buildBookkeeping(DemoClub& club);
 // The billing step: prices, fees, invoice texts, two insurances (uniform and graduated) and a
 // levy with their assignments, through the billing logic.
 void buildBilling(DemoClub& club);
+// The community-work step: shares of the active members with some credits, and individual
+// amounts of some members, through the logic of their windows.
+void buildCommunityWork(DemoClub& club);
+
+// A year of vouchers (bank fees, water supplier, insurance, donations, festival drinks with
+// tax) typed in the voucher window and posted, and the opening balances of bank and cash.
+void buildVouchers(DemoClub& club);
 
 // The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
 void buildBackup(DemoClub& club);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lumo::print {
@@ -41,6 +42,20 @@ public:
 
     virtual Bookmark bookmark() const = 0;
     virtual bool gotoBookmark(Bookmark b) = 0;
+
+    // The first row of the view whose fields equal key, found without walking the view
+    // (a table looks it up through its indexes). nullopt: the source cannot do that, and the
+    // engine indexes it by walking it once; a found row or "none" is a value (has_value).
+    struct KeyHit {
+        bool found = false;
+        Bookmark row = 0;
+    };
+    virtual std::optional<KeyHit> findKey(const std::vector<int>& fields, const std::vector<Value>& key)
+    {
+        (void)fields;
+        (void)key;
+        return std::nullopt;
+    }
 
     // Kind of values of a field (Null when unknown); gives an empty sum its form ("0,00 €").
     virtual Value::Kind fieldKind(int field) const { (void)field; return Value::Kind::Null; }

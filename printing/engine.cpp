@@ -74,6 +74,7 @@ struct LookupState {
     std::vector<int> keyFields;
     QHash<QString, Bookmark> index;
     bool walked = false;           // the source is also walked by a detail
+    bool keyed = false;            // rows are found by key (DataSource::findKey), not indexed
     std::vector<Value> row;        // the row found, or empty
 };
 
@@ -357,8 +358,14 @@ void Runner::buildIndexes()
     // Lookups and linked details find their rows through an index of key -> row,
     // built once per run by walking the source (the caller's position is given back at the end).
     for (auto& l : m_lookups) {
-        if (!l.index.isEmpty()) continue;
+        if (!l.index.isEmpty() || l.keyed) continue;
         DataSource* s = l.source;
+        // A source that finds rows by key needs no index: a one-person report reads one row
+        // per lookup instead of the whole table.
+        if (s->findKey(l.keyFields, std::vector<Value>(l.keyFields.size())).has_value()) {
+            l.keyed = true;
+            continue;
+        }
         for (s->first(); !s->eof(); s->next()) {
             std::vector<Value> k;
             for (int f : l.keyFields) k.push_back(s->value(f));
@@ -484,12 +491,19 @@ void Runner::evalLookup(LookupState& l)
     std::vector<Value> k;
     for (const auto& r : l.def->values) k.push_back(value(r));
     l.row.clear();
-    auto it = l.index.constFind(joinKey(k));
-    if (it == l.index.constEnd()) return;
     DataSource* s = l.source;
     const bool restore = l.walked && !s->eof();
     const Bookmark back = restore ? s->bookmark() : 0;
-    if (!s->gotoBookmark(*it)) return;
+    if (l.keyed) {
+        const auto hit = s->findKey(l.keyFields, k);
+        if (!hit || !hit->found) {
+            if (restore) s->gotoBookmark(back);
+            return;
+        }
+    } else {
+        auto it = l.index.constFind(joinKey(k));
+        if (it == l.index.constEnd() || !s->gotoBookmark(*it)) return;
+    }
     const int n = static_cast<int>(s->fieldNames().size());
     l.row.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) l.row.push_back(s->value(i));

@@ -87,6 +87,31 @@ bool TableSource::gotoBookmark(Bookmark b)
     return guarded(m_table, [&] { return m_table.gotoRowId(b); });
 }
 
+std::optional<DataSource::KeyHit> TableSource::findKey(const std::vector<int>& fields, const std::vector<Value>& key)
+{
+    std::string names;
+    std::vector<lumo::ds::Value> values;
+    const auto& defs = m_table.definition().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Value& v = key[i];
+        if (fields[i] < 0 || static_cast<std::size_t>(fields[i]) >= defs.size()) return std::nullopt;
+        names += (names.empty() ? "" : ";") + defs[static_cast<std::size_t>(fields[i])].name;
+        switch (v.kind) {
+        case Value::Kind::Null: values.emplace_back(); break;
+        case Value::Kind::Integer:
+        case Value::Kind::Money:
+        case Value::Kind::Bool: values.emplace_back(v.i); break;
+        case Value::Kind::Float: values.emplace_back(v.f); break;
+        case Value::Kind::Text:
+        case Value::Kind::Date: values.emplace_back(v.s.toStdString()); break;
+        }
+    }
+    KeyHit hit;
+    if (!guarded(m_table, [&] { return hit.found = m_table.locate(names, values), true; })) return std::nullopt;
+    if (hit.found) hit.row = m_table.rowId();
+    return hit;
+}
+
 Value::Kind TableSource::fieldKind(int field) const
 {
     using FT = lumo::ds::FieldType;

@@ -32,6 +32,7 @@ public:
     Bookmark bookmark() const override;
     bool gotoBookmark(Bookmark b) override;
     Value::Kind fieldKind(int field) const override;
+    std::optional<KeyHit> findKey(const std::vector<int>& fields, const std::vector<Value>& key) override;
 
     lumo::ds::Table& table() { return m_table; }
 

@@ -245,7 +245,10 @@ QWidget* TFStammMitgliedPflegen::buildPaymentPage()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    for (const char* f : {"Bankname", "BLZ", "Kontonr"}) form->addRow(labelled(f, page), edit(f));
+    for (const char* f : {"Bankname", "BLZ", "Kontonr"}) {
+        QWidget* label = labelled(f, page);  // builds the edit first
+        form->addRow(label, edit(f));
+    }
     edit("Bankname")->setMinimumWidth(300);
     QComboBox* payment = m_binder->comboBox("ComboBoxZahlungsart", page);
     payment->setMinimumWidth(180);
@@ -344,8 +347,10 @@ QWidget* TFStammMitgliedPflegen::buildStatusPage()
                                   &TFStammMitgliedPflegen::leaveClicked, "Die Mitgliedschaft beenden"));
     auto* mForm = new QFormLayout(membership);
     mForm->addRow(QStringLiteral("Status:"), stateRow);
-    mForm->addRow(labelled("Eintrittsdatum", membership, MemberRecord::Member), edit("Eintrittsdatum"));
-    mForm->addRow(labelled("Mitgliedsnummer", membership), edit("Mitgliedsnummer"));
+    QWidget* joinedLabel = labelled("Eintrittsdatum", membership, MemberRecord::Member);
+    mForm->addRow(joinedLabel, edit("Eintrittsdatum"));
+    QWidget* numberLabel = labelled("Mitgliedsnummer", membership);
+    mForm->addRow(numberLabel, edit("Mitgliedsnummer"));
     edit("Mitgliedsnummer")->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit("Mitgliedsnummer")));
     QComboBox* key = m_binder->comboBox("ComboBoxBeitragsschluessel", membership);
@@ -355,7 +360,10 @@ QWidget* TFStammMitgliedPflegen::buildStatusPage()
     auto* application = new QGroupBox(QStringLiteral("Bewerbung"), page);
     application->setObjectName(QStringLiteral("GroupBewerbung"));
     auto* aForm = new QFormLayout(application);
-    for (const char* f : {"BDatum", "Bemerkung"}) aForm->addRow(labelled(f, application), edit(f));
+    for (const char* f : {"BDatum", "Bemerkung"}) {
+        QWidget* label = labelled(f, application);
+        aForm->addRow(label, edit(f));
+    }
 
     auto* functions = new QGroupBox(QStringLiteral("Sonderfunktionen"), page);
     QTableView* list = m_binder->listView("ListSonderfunktionen", {}, functions);

@@ -59,6 +59,8 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
                     {ds::Value{std::int64_t{year}}});
         db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
                     "'Anna', 'a', 1, 0)");
+        db->execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Paechter, Wasserzaehler, Stromzaehler) "
+                    "VALUES ('0000000001', '1', 1, 300, 0, 0, 0, 0)");  // the preview needs a garden
     }
 
     app::PrintModules printModules(dir.path());
@@ -86,6 +88,9 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         {"Umlagen1", "TFAbStammUmlage", "Stammdaten Umlagen"},
         {"Versicherungen1", "TFAbJahresVersicherung", "Jahresrechnung: Versicherungen zuordnen"},
         {"Umlagen2", "TFAbJahresUmlage", "Jahresrechnung: Umlagen zuordnen"},
+        {"GemArbeit1", "TFAbJahresArbeit", "Jahresrechnung: Gemeinschaftsarbeit"},
+        {"Individualbetraege1", "TFAbJahresIndividual", "Jahresrechnung: Individualbeträge"},
+        {"Einzelansicht1", "TFAbJahresVorschau", "Jahresrechnung: Vorschau"},
     };
     main.show();
     for (const auto& e : entries) {

@@ -4,6 +4,10 @@
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
+#include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "billing/ui/tf_ab_jahres_vorschau.h"
+#include "billing/annual_invoice.h"
+#include "datastore/transaction.h"
 #include "billing_fixture.h"
 
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace lumo::billing;
@@ -187,4 +192,90 @@ TEST_F(BillingWindows, AssignmentWindows)
     shot(choice, "versicherung-auswahl");
     TFAbJahresVersicherungBeitragInd ind(dialogs, "Unfallversicherung", "Adler, Anna", &w);
     shot(ind, "individualbeitrag");
+}
+
+// Community work, individual amounts and the preview on a small club with gardens.
+TEST_F(BillingWindows, CommunityWorkIndividualAmountsAndPreview)
+{
+    club();
+    db.execute("INSERT INTO KOLONIE (KolonieNr, Text) VALUES (1, 'Am Mühlenbach')");
+    std::vector<std::int64_t> people;
+    int garden = 1;
+    for (auto [n, v, k] : {std::tuple{"Adler", "Anna", "a"}, {"Becker", "Hans", "a"}, {"Dietrich", "Monika", "f"},
+                           {"Fischer", "Jürgen", "-"}, {"Krüger", "Sabine", "a"}}) {
+        const auto p = addMember(n, k);
+        people.push_back(p);
+        db.execute("UPDATE PERSON SET Vorname = ?, Geschlecht = 'w', Strasse = 'Mühlenweg 3', PLZ = '12345', Ort = 'Gartenstadt' "
+                   "WHERE PNr = ?",
+                   {Value{std::string(v)}, Value{p}});
+        db.execute("INSERT INTO MITGLIED (MNr, Eintrittsdatum) VALUES (?, '01.04.2001')", {Value{p}});
+        const std::string gnr = std::to_string(garden++);
+        db.execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Pachtpreis, Paechter, Wasserzaehler, "
+                   "Stromzaehler) VALUES (?, ?, 1, 380, 0, 2, 1, 0, 0)",
+                   {Value{std::string(10 - gnr.size(), '0') + gnr}, Value{gnr}});
+        db.execute("INSERT INTO PAECHTER (MNr, GNr) VALUES (?, ?)", {Value{p}, Value{std::string(10 - gnr.size(), '0') + gnr}});
+    }
+    {
+        TFAbJahresArbeit w(db, dialogs);
+        ASSERT_TRUE(w.prepare());
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Jahresrechnung: Ersatz für nicht geleistete Gemeinschaftsarbeit"));
+        // "Anteile zuweisen": 60,00 to every member.
+        TFAbJahresArbeitAnteil share(dialogs, Y, &w);
+        share.edit()->setText(QStringLiteral("60"));
+        share.accept();
+        ASSERT_TRUE(share.amount());
+        TFAbJahresArbeitViele many(w.logic(), *share.amount(), &w);
+        shot(many, "gemeinschaftsarbeit-zuweisen");
+        many.accept();
+        EXPECT_EQ(db.queryInt("SELECT count(*) FROM ARBEIT WHERE Anteil = 600000 AND Geleistet = 0"), 5);
+        // A credit for Becker, typed and confirmed.
+        type(w, "EditSuchen", QStringLiteral("Beck"));
+        EXPECT_EQ(w.logic().persons().pnr(), people[1]);
+        type(w, "EditGuthaben", QStringLiteral("45,00"));
+        click(w, "ButtonOK");
+        EXPECT_EQ(db.queryInt("SELECT Geleistet FROM ARBEIT WHERE PNr = ?", {Value{people[1]}}), 450000);
+        shot(w, "gemeinschaftsarbeit");
+        TFAbJahresArbeitAnteil shown(dialogs, Y, &w);
+        shot(shown, "gemeinschaftsarbeit-anteil");
+        w.reject();
+    }
+    {
+        TFAbJahresIndividual w(db, dialogs);
+        ASSERT_TRUE(w.prepare());
+        type(w, "EditSuchen", QStringLiteral("Adl"));
+        type(w, "EditText1", QStringLiteral("Pfand Vereinsheim"));
+        type(w, "EditBetrag1", QStringLiteral("15"));
+        type(w, "EditText2", QStringLiteral("Gutschrift Heckenschnitt"));
+        type(w, "EditBetrag2", QStringLiteral("-7,50"));
+        click(w, "ButtonNaechster");  // the navigator commits
+        EXPECT_EQ(db.queryInt("SELECT BetragInd2 FROM MITGLIED WHERE MNr = ?", {Value{people[0]}}), -75000);
+        EXPECT_EQ(w.logic().persons().pnr(), people[1]);
+        click(w, "ButtonVoriger");
+        shot(w, "individualbetraege");
+        w.reject();
+    }
+    {
+        TFAbJahresVorschau w(db, dialogs, progress);
+        ASSERT_TRUE(w.prepare()) << dialogs.transcript();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Jahresrechnung: Vorschau"));
+        w.pages()->setCurrentIndex(1);
+        type(w, "EditSuchen", QStringLiteral("Beck"));
+        EXPECT_EQ(w.pages()->currentIndex(), 1) << "the page shown stays";
+        // 380 m² at 0,30 = 114,00; fees 48,00 + 15,00; work 60,00 - 45,00.
+        EXPECT_EQ(w.findChild<QLabel*>("LabelPacht")->text(), QStringLiteral("114,00 €"));
+        EXPECT_EQ(w.findChild<QLabel*>("LabelSumme")->text(), QStringLiteral("192,00 €"));
+        shot(w, "vorschau-garten");
+        w.pages()->setCurrentIndex(0);
+        type(w, "EditSuchen", QStringLiteral("Adl"));
+        EXPECT_EQ(w.findChild<QLabel*>("LabelSumme")->text(), QStringLiteral("244,50 €"));
+        shot(w, "vorschau");
+        w.pages()->setCurrentIndex(4);
+        shot(w, "vorschau-sonstiges");
+    }
+    // The computation stores the total the preview shows.
+    PersonenPruefen(db, Y, false);
+    lumo::ds::Transaction tx(db);
+    InvoiceYear year(db, Y, InvoiceOptions::creation());
+    EXPECT_EQ(Jahresrechnung(year, people[1], "01.03.2026").total, lumo::ds::Money::fromCents(19200));
+    tx.commit();
 }

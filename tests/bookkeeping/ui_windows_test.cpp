@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/tf_buch_stamm_settings.h"
 #include "datastore/table.h"
 #include "fixture.h"
+#include "window_picture.h"
 #include "frame/ui/cursor_grid.h"
 
 #include <QAction>
@@ -67,17 +68,7 @@ protected:
     static QString labelText(QWidget& w, const char* name) { return childAs<QLabel>(w, name)->text(); }
 
     // The picture of a window when LUMO_SCREENSHOT_DIR is set.
-    static void shoot(QWidget& w, const char* name)
-    {
-        w.show();
-        QApplication::processEvents();
-        const QPixmap shot = w.grab();
-        EXPECT_FALSE(shot.isNull());
-        const QString dir = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name) + ".png")));
-        }
-    }
+    static void shoot(QWidget& w, const char* name) { shootWindow(w, name); }
 };
 
 TEST_F(BookWindows, ChartWindowSearchButtonsAndDelete)

@@ -1,0 +1,339 @@
+#include "billing/ui/tf_ab_jahres_arbeit.h"
+
+#include "billing/amount_input.h"
+#include "billing/ui/window_support.h"
+#include "frame/ui/list_model.h"
+
+#include <QGridLayout>
+#include <algorithm>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lumo::billing::ui {
+
+namespace {
+
+std::optional<int> rowOf(const PersonList& list, const std::string& key)
+{
+    for (int i = 0; i < static_cast<int>(list.rows().size()); ++i)
+        if (std::to_string(list.rows()[i].pnr) == key) return i;
+    return std::nullopt;
+}
+
+// An amount edit with its label and currency sign in one grid row.
+QLineEdit* amountRow(frame::ui::FormBinder& binder, QGridLayout* grid, int row, const frame::FieldSpec& spec, QWidget* parent)
+{
+    QLineEdit* e = binder.edit(spec, parent);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    grid->addWidget(binder.label(spec, e, parent), row, 0);
+    grid->addWidget(e, row, 1);
+    auto* unit = new QLabel(parent);
+    unit->setObjectName(QStringLiteral("LabelWaehrung") + QString::fromLatin1(spec.widget).mid(4));
+    grid->addWidget(unit, row, 2);
+    return e;
+}
+
+// The wiring both member windows share: typed fields, list, search, OK, Abbrechen, Schließen.
+template <class Logic>
+void drawMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list, bool fromSearch)
+{
+    const frame::FormState s = logic.state();
+    binder.draw(s);
+    if (!fromSearch) list.draw(s);
+}
+
+template <class Logic>
+void wireMember(QDialog* w, Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list, QPushButton* ok,
+                QPushButton* cancel, QPushButton* close)
+{
+    auto redraw = [&logic, &binder, &list](bool fromSearch) { drawMember(logic, binder, list, fromSearch); };
+    binder.onEdited = [&logic, &binder](const frame::FieldSpec& f, const std::string& t) {
+        const bool accepted = logic.setField(f.widget, t);
+        binder.draw(logic.state());
+        return accepted;
+    };
+    binder.onLeft = [](const frame::FieldSpec&) { return true; };
+    // Moving away from an unconfirmed change is refused; the focus goes to OK.
+    binder.onChosen = [&logic, ok, redraw](const std::string&, const std::string& key) {
+        if (auto i = rowOf(logic.persons(), key); i && !logic.select(*i)) ok->setFocus();
+        redraw(false);
+    };
+    QObject::connect(list.search(), &QLineEdit::textEdited, w, [&logic, ok, redraw](const QString& text) {
+        if (!logic.select(logic.search(ss(text)))) ok->setFocus();
+        redraw(true);
+    });
+    QObject::connect(ok, &QPushButton::clicked, w, [&logic, redraw] {
+        logic.ok();
+        redraw(false);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, w, [&logic, redraw] {
+        logic.cancel();
+        redraw(false);
+    });
+    QObject::connect(close, &QPushButton::clicked, w, &QDialog::reject);
+    redraw(false);
+}
+
+// Closing: the logic stores or asks; false keeps the window open.
+template <class Logic>
+bool closeMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list)
+{
+    if (!logic.close()) {
+        drawMember(logic, binder, list, false);
+        return false;
+    }
+    binder.leaveCheck().setActive(false);
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ list panel
+
+PersonListPanel::PersonListPanel(frame::ui::FormBinder& binder, QVBoxLayout* layout, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    m_search = new QLineEdit(parent);
+    m_search->setObjectName(QStringLiteral("EditSuchen"));
+    row->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, parent));
+    row->addWidget(m_search, 1);
+    layout->addLayout(row);
+    auto* grid = binder.listView("GridPersonen", {QStringLiteral("Mitglied"), QStringLiteral("Garten")}, parent);
+    grid->setColumnWidth(0, 220);
+    grid->setMinimumWidth(320);
+    layout->addWidget(grid, 1);
+}
+
+void PersonListPanel::draw(const frame::FormState& s)
+{
+    m_search->setText(qs(s.text("SelectedName")));
+}
+
+// ------------------------------------------------------------------------------ community work
+
+TFAbJahresArbeit::TFAbJahresArbeit(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_db(db), m_dialogs(dialogs), m_logic(db, dialogs), m_binder(this)
+{
+    setObjectName(QStringLiteral("TFAbJahresArbeit"));
+    resize(720, 460);
+}
+
+TFAbJahresArbeit::~TFAbJahresArbeit() = default;
+
+bool TFAbJahresArbeit::prepare()
+{
+    if (!m_logic.open()) return false;
+    setWindowTitle(qs(m_logic.caption()));
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(yearHeader(this));
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    m_list.emplace(m_binder, left, this);
+    body->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* box = new QGroupBox(qs(m_logic.workName()), this);
+    box->setObjectName(QStringLiteral("GroupArbeit"));
+    auto* grid = new QGridLayout(box);
+    auto* status = new QLabel(box);
+    status->setObjectName(QStringLiteral("LabelStatus"));
+    grid->addWidget(status, 0, 0, 1, 3);
+    amountRow(m_binder, grid, 1, workFields()[0], box);
+    amountRow(m_binder, grid, 2, workFields()[1], box);
+    auto* due = new QLabel(box);
+    due->setObjectName(QStringLiteral("LabelBetrag"));
+    grid->addWidget(due, 3, 0, 1, 3);
+    right->addWidget(box);
+    auto* assign = frame::ui::button(QStringLiteral("Anteile &zuweisen"), "ButtonZuweisen", this);
+    right->addWidget(assign);
+    right->addStretch(1);
+    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
+    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", this);
+    right->addLayout(buttonRow({m_ok, cancel, close}));
+    body->addLayout(right, 2);
+    outer->addLayout(body);
+
+    wireMember(this, m_logic, m_binder, *m_list, m_ok, cancel, close);
+    connect(assign, &QPushButton::clicked, this, &TFAbJahresArbeit::assignShares);
+    return true;
+}
+
+void TFAbJahresArbeit::redraw() { drawMember(m_logic, m_binder, *m_list, false); }
+
+void TFAbJahresArbeit::assignShares()
+{
+    TFAbJahresArbeitAnteil share(m_dialogs, m_logic.year(), this);
+    if (share.exec() != QDialog::Accepted || !share.amount()) return;
+    TFAbJahresArbeitViele many(m_logic, *share.amount(), this);
+    many.exec();
+    redraw();
+}
+
+void TFAbJahresArbeit::reject()
+{
+    if (closeMember(m_logic, m_binder, *m_list)) QDialog::reject();
+}
+
+// ------------------------------------------------------------------------------ share dialogs
+
+TFAbJahresArbeitAnteil::TFAbJahresArbeitAnteil(frame::UserDialogs& dialogs, int year, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TFAbJahresArbeitAnteil"));
+    setWindowTitle(QStringLiteral("Anteil "));
+    auto* outer = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("EditResCurr"));
+    m_edit->setAlignment(Qt::AlignRight);
+    row->addWidget(frame::ui::fieldLabel(QStringLiteral("&Betrag:"), m_edit, this));
+    row->addWidget(m_edit);
+    row->addWidget(new QLabel(QString::fromUtf8(ds::currencySign(year)), this));
+    outer->addLayout(row);
+    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
+    ok->setDefault(true);
+    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    outer->addLayout(buttonRow({ok, cancel}));
+    connect(ok, &QPushButton::clicked, this, &TFAbJahresArbeitAnteil::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFAbJahresArbeitAnteil::accept()
+{
+    m_amount = parseShareAmount(ss(m_edit->text()), m_dialogs);
+    if (!m_amount) return;
+    QDialog::accept();
+}
+
+TFAbJahresArbeitViele::TFAbJahresArbeitViele(AbJahresArbeitLogic& logic, ds::Money amount, QWidget* parent)
+    : QDialog(parent), m_logic(logic), m_amount(amount)
+{
+    setObjectName(QStringLiteral("TFAbJahresArbeitViele"));
+    setWindowTitle(qs(logic.workName() + " zuweisen"));
+    auto* outer = new QVBoxLayout(this);
+    auto* shown = new QLabel(qs("Betrag: " + amount.toString(logic.year())), this);
+    shown->setObjectName(QStringLiteral("LabelBetrag"));
+    outer->addWidget(shown);
+    auto* box = new QGroupBox(QStringLiteral("Mitglieder"), this);
+    box->setObjectName(QStringLiteral("RadioGroupMitglieder"));
+    auto* col = new QVBoxLayout(box);
+    for (const char* item : kShareGroups) {
+        auto* b = new QRadioButton(QString::fromUtf8(item), box);
+        col->addWidget(b);
+        m_groups.push_back(b);
+    }
+    m_groups.front()->setChecked(true);
+    outer->addWidget(box);
+    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
+    ok->setDefault(true);
+    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    outer->addLayout(buttonRow({ok, cancel}));
+    connect(ok, &QPushButton::clicked, this, &TFAbJahresArbeitViele::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFAbJahresArbeitViele::setGroup(int group) { m_groups.at(group)->setChecked(true); }
+
+void TFAbJahresArbeitViele::accept()
+{
+    int group = 0;
+    for (int i = 0; i < static_cast<int>(m_groups.size()); ++i)
+        if (m_groups[i]->isChecked()) group = i;
+    // Nobody selected: the window stays open; a failed run has shown its message and closes.
+    if (m_logic.assignShares(m_amount, group) == AbJahresArbeitLogic::ShareRun::NobodySelected) return;
+    QDialog::accept();
+}
+
+// ------------------------------------------------------------------------------ individual amounts
+
+TFAbJahresIndividual::TFAbJahresIndividual(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_logic(db, dialogs), m_binder(this)
+{
+    setObjectName(QStringLiteral("TFAbJahresIndividual"));
+    setWindowTitle(QString::fromUtf8(AbJahresIndividualLogic::kCaption));
+    resize(860, 440);
+}
+
+TFAbJahresIndividual::~TFAbJahresIndividual() = default;
+
+bool TFAbJahresIndividual::prepare()
+{
+    if (!m_logic.open()) return false;
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(yearHeader(this));
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    m_list.emplace(m_binder, left, this);
+    auto* nav = new QHBoxLayout;
+    const std::pair<const char*, int> kNav[] = {{"ButtonErster", -2}, {"ButtonVoriger", -1}, {"ButtonNaechster", 1},
+                                                {"ButtonLetzter", 2}};
+    const QString kNavText[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    const QString kNavTip[] = {QStringLiteral("Erstes Mitglied"), QStringLiteral("Voriges Mitglied"),
+                               QStringLiteral("Nächstes Mitglied"), QStringLiteral("Letztes Mitglied")};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = frame::ui::button(kNavText[i], kNav[i].first, this);
+        b->setToolTip(kNavTip[i]);
+        const int delta = kNav[i].second;
+        connect(b, &QPushButton::clicked, this, [this, delta] { navigate(delta); });
+        nav->addWidget(b);
+    }
+    nav->addStretch(1);
+    left->addLayout(nav);
+    body->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    auto* box = new QGroupBox(QStringLiteral("Individualbeträge"), this);
+    box->setObjectName(QStringLiteral("GroupIndividual"));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Text"), box), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Betrag"), box), 0, 2);
+    const auto& fields = individualFields();
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit* text = m_binder.edit(fields[2 * i], box);
+        text->setMinimumWidth(260);
+        QLineEdit* amount = m_binder.edit(fields[2 * i + 1], box);
+        amount->setAlignment(Qt::AlignRight);
+        amount->setMaximumWidth(110);
+        amount->setAccessibleName(qs(fields[2 * i + 1].label));
+        grid->addWidget(m_binder.label(fields[2 * i], text, box), i + 1, 0);
+        grid->addWidget(text, i + 1, 1);
+        grid->addWidget(amount, i + 1, 2);
+        auto* unit = new QLabel(box);
+        unit->setObjectName(QStringLiteral("LabelWaehrung%1").arg(i + 1));
+        grid->addWidget(unit, i + 1, 3);
+    }
+    right->addWidget(box);
+    right->addStretch(1);
+    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
+    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", this);
+    right->addLayout(buttonRow({m_ok, cancel, close}));
+    body->addLayout(right, 3);
+    outer->addLayout(body);
+
+    wireMember(this, m_logic, m_binder, *m_list, m_ok, cancel, close);
+    return true;
+}
+
+void TFAbJahresIndividual::navigate(int delta)
+{
+    const int last = static_cast<int>(m_logic.persons().rows().size()) - 1;
+    const int cur = m_logic.persons().current();
+    const int target = delta == -2 ? 0 : delta == 2 ? last : std::clamp(cur + delta, 0, std::max(last, 0));
+    m_logic.navigate(target);
+    redraw();
+}
+
+void TFAbJahresIndividual::redraw() { drawMember(m_logic, m_binder, *m_list, false); }
+
+void TFAbJahresIndividual::reject()
+{
+    if (closeMember(m_logic, m_binder, *m_list)) QDialog::reject();
+}
+
+}  // namespace lumo::billing::ui

@@ -1,0 +1,104 @@
+#pragma once
+// The windows of the community work and the individual amounts:
+//   TFAbJahresArbeit ("Jahresrechnung: " + TextGemArbeit) with the share dialog
+//   TFAbJahresArbeitAnteil ("Anteil ") and the group choice TFAbJahresArbeitViele
+//   (TextGemArbeit + " zuweisen"); TFAbJahresIndividual ("Jahresrechnung: Individualbeträge").
+// Logic: billing/community_work.h.
+
+#include "billing/community_work.h"
+#include "frame/ui/form_binder.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace lumo::billing::ui {
+
+// The member list with its search field, as both windows show it.
+class PersonListPanel {
+public:
+    // Builds the search field "EditSuchen" and the list "GridPersonen" into layout.
+    PersonListPanel(frame::ui::FormBinder& binder, QVBoxLayout* layout, QWidget* parent);
+    QLineEdit* search() const { return m_search; }
+    // Puts the selected name into the search field (not while the user types in it).
+    void draw(const frame::FormState& s);
+
+private:
+    QLineEdit* m_search = nullptr;
+};
+
+class TFAbJahresArbeit : public QDialog {
+    Q_OBJECT
+public:
+    TFAbJahresArbeit(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TFAbJahresArbeit() override;
+    bool prepare();
+    AbJahresArbeitLogic& logic() { return m_logic; }
+    void assignShares();  // "Anteile zuweisen"
+    void reject() override;
+
+private:
+    void redraw();
+
+    ds::Database& m_db;
+    frame::UserDialogs& m_dialogs;
+    AbJahresArbeitLogic m_logic;
+    frame::ui::FormBinder m_binder;
+    std::optional<PersonListPanel> m_list;
+    QPushButton* m_ok = nullptr;
+};
+
+// "Anteil ": one amount; nullopt when cancelled.
+class TFAbJahresArbeitAnteil : public QDialog {
+    Q_OBJECT
+public:
+    TFAbJahresArbeitAnteil(frame::UserDialogs& dialogs, int year, QWidget* parent = nullptr);
+    std::optional<ds::Money> amount() const { return m_amount; }
+    void accept() override;
+    QLineEdit* edit() const { return m_edit; }
+
+private:
+    frame::UserDialogs& m_dialogs;
+    QLineEdit* m_edit = nullptr;
+    std::optional<ds::Money> m_amount;
+};
+
+// TextGemArbeit + " zuweisen": the amount and the group "Mitglieder"; OK runs the assignment.
+class TFAbJahresArbeitViele : public QDialog {
+    Q_OBJECT
+public:
+    TFAbJahresArbeitViele(AbJahresArbeitLogic& logic, ds::Money amount, QWidget* parent = nullptr);
+    void accept() override;
+    void setGroup(int group);
+
+private:
+    AbJahresArbeitLogic& m_logic;
+    ds::Money m_amount;
+    std::vector<QRadioButton*> m_groups;
+};
+
+class TFAbJahresIndividual : public QDialog {
+    Q_OBJECT
+public:
+    TFAbJahresIndividual(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TFAbJahresIndividual() override;
+    bool prepare();
+    AbJahresIndividualLogic& logic() { return m_logic; }
+    void reject() override;
+
+private:
+    void redraw();
+    void navigate(int delta);  // the navigator: -2 first, -1 prior, 1 next, 2 last
+
+    AbJahresIndividualLogic m_logic;
+    frame::ui::FormBinder m_binder;
+    std::optional<PersonListPanel> m_list;
+    QPushButton* m_ok = nullptr;
+};
+
+}  // namespace lumo::billing::ui

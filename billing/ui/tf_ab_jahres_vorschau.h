@@ -1,0 +1,38 @@
+#pragma once
+// TFAbJahresVorschau ("Jahresrechnung: Vorschau"): the person list and the figures of the
+// selected person's annual invoice in tab pages; the page shown stays when the person changes.
+// Logic: billing/invoice_preview.h.
+
+#include "billing/invoice_preview.h"
+#include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "frame/ui/form_binder.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QTabWidget;
+
+namespace lumo::billing::ui {
+
+class TFAbJahresVorschau : public QDialog {
+    Q_OBJECT
+public:
+    TFAbJahresVorschau(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, QWidget* parent = nullptr);
+    ~TFAbJahresVorschau() override;
+    bool prepare();
+    AbJahresVorschauLogic& logic() { return m_logic; }
+    QTabWidget* pages() const { return m_pages; }
+    void choose(int index);
+
+private:
+    // fromSearch: the search field keeps what the user types.
+    void redraw(bool fromSearch = false);
+
+    AbJahresVorschauLogic m_logic;
+    frame::ui::FormBinder m_binder;
+    std::optional<PersonListPanel> m_list;
+    QTabWidget* m_pages = nullptr;
+};
+
+}  // namespace lumo::billing::ui

@@ -1,0 +1,133 @@
+// The voucher and opening-balance windows offscreen: a voucher typed by keyboard alone
+// (Enter moves on, Enter in the last field takes it over), the panels, and the pictures for
+// the documentation (LUMO_SCREENSHOT_DIR=<dir>).
+#include "bookkeeping/ui/tf_buch_buch_ebwert.h"
+#include "bookkeeping/ui/tf_buch_buch_vorlauf.h"
+#include "datastore/table.h"
+#include "frame/ui/cursor_grid.h"
+#include "posting_fixture.h"
+#include "window_picture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace lumo::test {
+namespace {
+
+using namespace bookkeeping::ui;
+
+class VoucherWindows : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        freshYear("b");
+        for (std::int64_t knr : {1000, 1200, 2700, 3600}) accountOf(knr);
+    }
+    void TearDown() override { EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript(); }
+
+    static void shoot(QWidget& w, const char* name) { shootWindow(w, name); }
+    // Keys into whatever has the focus.
+    static void keys(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    static void key(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+    static QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+};
+
+TEST_F(VoucherWindows, AVoucherTypedByKeyboardAlone)
+{
+    TFBuchBuchVorlauf w(tf);
+    w.logic().setToday({kYear, 6, 30});
+    ASSERT_TRUE(w.prepare(kYear));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* enter = w.findChild<QPushButton*>(QStringLiteral("ButtonEingeben"));
+    ASSERT_NE(enter, nullptr);
+    QTest::mouseClick(enter, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), QStringLiteral("EditBelegnr"));
+    keys(QStringLiteral("R-17"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("EditDatum"));
+    keys(QStringLiteral("12.3.26"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("EditKonto"));
+    keys(QStringLiteral("3600"));
+    key(Qt::Key_Tab);   // to Soll/Haben: stays "Soll"
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("EditGegenkonto"));
+    keys(QStringLiteral("1200"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("EditBetrag"));
+    keys(QStringLiteral("119,00"));
+    EXPECT_TRUE(w.findChild<QComboBox*>(QStringLiteral("RGVorsteuer"))->isVisible());
+    key(Qt::Key_Tab);  // the input-tax choice
+    EXPECT_EQ(focusName(), QStringLiteral("RGVorsteuer"));
+    key(Qt::Key_Down);  // 19 %
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("EditText"));
+    keys(QStringLiteral("Saatgut Lehrgarten"));
+    shoot(w, "belegbuchung-eingabe");
+    key(Qt::Key_Return);
+    EXPECT_EQ(count("SELECT count(*) FROM VORBUCHUNG"), 1) << dialogs.transcript();
+    EXPECT_EQ(text("SELECT Steuerschluessel FROM VORBUCHUNG"), "3");
+    EXPECT_EQ(text("SELECT Datum FROM VORBUCHUNG"), "12.03.2026");
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelAbstimmsumme"))->text(), QStringLiteral("119,00 €"));
+    EXPECT_EQ(w.findChild<QTableView*>(QStringLiteral("GridVorlauf"))->model()->rowCount(), 1);
+    shoot(w, "belegbuchung");
+
+    // The posting panel posts the voucher and closes the window.
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("ButtonBeenden")), Qt::LeftButton);
+    QApplication::processEvents();
+    shoot(w, "belegbuchung-buchen");
+    dialogs.confirm(false, "Gruppensumme noch bestätigen?");
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("ButtonBuchen")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(total(3600, true), ds::Money::fromCents(10000));
+    EXPECT_EQ(count("SELECT count(*) FROM VORBUCHUNG"), 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VoucherWindows, DialogsAndOpeningBalanceWindow)
+{
+    TFBuchBuchVorlaufJahr question(kYear, kYear, dialogs);
+    shoot(question, "belegbuchung-jahr");
+    TFBuchBuchVorlauf w(tf);
+    ASSERT_TRUE(w.prepare(kYear));
+    ASSERT_TRUE(w.logic().beginCarryForward());
+    TFBuchBuchVorlaufVortrag carry(w.logic());
+    carry.date()->setText(QStringLiteral("01.03.2026"));
+    carry.account()->setText(QStringLiteral("1200"));
+    carry.amount()->setText(QStringLiteral("500,00"));
+    shoot(carry, "belegbuchung-vortrag");
+    w.logic().cancelCarryForward();
+
+    setStatus(kYear, kYear);
+    TFBuchBuchEBWert eb(tf);
+    eb.logic().setToday({kYear, 6, 30});
+    ASSERT_TRUE(eb.prepare());
+    ASSERT_TRUE(eb.logic().accounts().locate("KNr", ds::Value{std::int64_t{1200}}));
+    ASSERT_TRUE(eb.logic().set({"02.01.2026", "2.500,00", "s"})) << dialogs.transcript();
+    eb.grid()->reload();
+    shoot(eb, "eb-werte");
+    TFBuchBuchEBWertSetzen set(eb.logic());
+    shoot(set, "eb-wert-setzen");
+    TFBuchBuchEBWertDatum date(eb.logic());
+    EXPECT_EQ(date.date()->text(), QStringLiteral("30.06.2026"));
+    shoot(date, "eb-wert-zuruecksetzen");
+}
+
+}  // namespace
+}  // namespace lumo::test
