@@ -101,7 +101,9 @@ TEST_F(PostingKillTest, EveryVoucherIsPostedWholeOrNotAtAll)
         line += 100;
         addVoucher(line, a, c, "s", key, cents, "V" + std::to_string(++n));
     };
-    for (int i = 0; i < 120; ++i) {
+    // Enough vouchers that the run, which keeps its cursors and statements, is still going
+    // when the kill comes.
+    for (int i = 0; i < 600; ++i) {
         add(office, bank, "0", 1000 + i);
         add(material, cash, "3", 11900 + i);
         if (i % 10 == 0) {  // a reconciliation group of four rows
