@@ -266,7 +266,9 @@ TEST(MainWindow, EveryMenuEntryHasItsOwnAltKeyAndEmptySubmenusAreDisabled)
     ASSERT_NE(sub, nullptr);
     bool any = false;
     for (QAction* e : sub->actions()) any = any || e->isEnabled();
-    if (!any) EXPECT_FALSE(sub->menuAction()->isEnabled());
+    if (!any) {
+        EXPECT_FALSE(sub->menuAction()->isEnabled());
+    }
 }
 
 TEST(MainWindow, BackgroundPicture)
