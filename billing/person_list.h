@@ -35,6 +35,7 @@ public:
     struct Row {
         std::int64_t pnr = 0;
         std::string name, vorname, garden;
+        std::string sortKey;  // "Name, Vorname" in German order, as the database folds it
     };
 
     // Throws ds::DbError.
@@ -58,10 +59,8 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    ds::Database* m_db = nullptr;
     int m_current = 0;
 };
-
-// German order of names: case ignored, umlauts as their base letters, ß as ss.
-std::string germanSortKey(const std::string& text);
 
 }  // namespace lumo::billing
