@@ -1,0 +1,89 @@
+#pragma once
+// The annual invoice creation run of the billing window ("Erstellen und Buchen") and its
+// take-back ("Zurücknehmen"), with the operations they are made of.
+//
+// Units. Every person is created in a transaction of its own (invoice, detail rows), and
+// posted in a transaction of its own (one booking per detail row through the posting core,
+// the SOLLSTELLUNG rows and the Sollstellung flag). A killed process therefore leaves each
+// person either fully created/posted or untouched; JErstellung is set only after the last
+// person, so a second run after a kill creates what is missing and posts what is unposted,
+// and nothing twice.
+//
+// Failures. A failing person is rolled back alone, named in the protocol ("Fehler: " + PNr +
+// ":" + Name + "," + Vorname) and counted. A failed creation takes back all invoices of the
+// year; a failed posting takes back all postings of the year and leaves the invoices
+// unposted. The protocol is offered whenever persons failed.
+//
+// The window owns what is visible (disabling itself, the hourglass, the date dialog); the
+// run talks to the user through UserDialogs and Progress only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lumo::ds {
+class Database;
+}
+namespace lumo::frame {
+class UserDialogs;
+class Progress;
+}  // namespace lumo::frame
+
+namespace lumo::billing {
+
+// Asks for another invoice date when the user declines today's (TFAbJahresErstellungDatum):
+// the checked, normalised date text, or nothing when the user cancels.
+using InvoiceDateQuestion = std::function<std::optional<std::string>(const std::string& today)>;
+
+struct CreationRunResult {
+    enum class Outcome {
+        AlreadyCreated,  // "Jahresrechnungen bereits erstellt"
+        Cancelled,       // no invoice date chosen
+        Done,            // created and posted
+        CreationFailed,  // invoices taken back
+        PostingFailed,   // postings taken back, invoices stay unposted
+    };
+    Outcome outcome = Outcome::Cancelled;
+    int invoices = 0;  // invoices of the year after the run
+    int errors = 0;    // persons that failed
+};
+
+struct TakeBackResult {
+    enum class Outcome {
+        Refused,    // a bank carrier exists, or an invoice could not be taken back
+        Cancelled,  // the user said Abbrechen
+        Done,       // JErstellung = Jahresrechnung - 1
+        Failed,
+    };
+    Outcome outcome = Outcome::Cancelled;
+    int errors = 0;
+};
+
+class CreationRun {
+public:
+    CreationRun(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress);
+
+    // "Erstellen und Buchen" for billing year `year` (PROGRAMMSTATUS.Jahresrechnung); today is
+    // the date text "dd.MM.yyyy" proposed as invoice date.
+    CreationRunResult ErstellenUndBuchen(int year, const std::string& today, const InvoiceDateQuestion& askDate);
+
+    // "Zurücknehmen" for billing year `year`.
+    TakeBackResult Zuruecknehmen(int year);
+
+    // The steps, for tests and the demo club. Each returns the number of failed persons.
+    bool Rechnungsdaten_Fuellen(int year);
+    int JahresrechnungenErstellen(int year, const std::string& invoiceDate);
+    void JahresrechnungenPruefen(int year);
+    int JahresrechnungenSollstellen(int year);
+    int JahresrechnungenSollstellungZurueck(int year);
+    // false when an invoice is still posted ("Die Jahresrechnungen sind bereits sollgestellt!").
+    bool JahresrechnungenZuruecknehmen(int year);
+
+private:
+    ds::Database& m_db;
+    frame::UserDialogs& m_dialogs;
+    frame::Progress& m_progress;
+};
+
+}  // namespace lumo::billing
