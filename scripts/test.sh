@@ -2,9 +2,16 @@
 # Installs what is missing and runs all tests twice:
 #  1. built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test);
 #  2. a plain optimised build with debug information (build-memcheck) whose test programs
-#     run under valgrind memcheck: it sees invalid reads and writes inside Qt and the other
-#     uninstrumented libraries; any memcheck error fails the test.
-# Step 2 is slow (about ten times the sanitizer run) and runs when LUMO_MEMCHECK=1 is set.
+#     all run under valgrind memcheck, which sees invalid reads and writes inside Qt and the
+#     other uninstrumented libraries that the sanitizers miss.
+# Pass 2 fails a test on any invalid read or write, use of uninitialised memory, bad free or
+# bad system call argument, and on a definite leak (a block nobody points to any more).
+# Memory still reachable at exit (Qt's and fontconfig's caches) and "possibly lost" blocks
+# (Qt's containers point into their blocks' middle) do not fail. Reports that lie wholly
+# inside system libraries are suppressed one by one, each with its reason, in
+# scripts/valgrind.supp. The memcheck run sets LUMO_UNDER_MEMCHECK=1 for its test programs.
+# On two cores the sanitizer run takes about 10 minutes and the memcheck run about 40 (see
+# README). LUMO_MEMCHECK=0 skips pass 2 locally; CI always runs both.
 # Extra arguments go to both ctest runs (e.g. -L datastore).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +28,7 @@ cmake --build build-test -j"$jobs"
   ctest --output-on-failure -j"$jobs" "$@"
 )
 
-[ "${LUMO_MEMCHECK:-0}" = 1 ] || exit 0
+[ "${LUMO_MEMCHECK:-1}" = 0 ] && exit 0
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=OFF -DLUMO_TESTS=ON \
   -DLUMO_MEMCHECK=ON >/dev/null
 cmake --build build-memcheck -j"$jobs"

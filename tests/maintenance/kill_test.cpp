@@ -2,6 +2,8 @@
 // previous one or the restored one, never a mix, and tells the user which.
 #include "tests/maintenance/maintenance_fixture.h"
 
+#include "tests/common/memcheck.h"
+
 #include "frame/recording_progress.h"
 #include "frame/scripted_dialogs.h"
 #include "maintenance/dbordner_copy_logic.h"
@@ -92,9 +94,11 @@ TEST(KillTest, InterruptedRestoreLeavesThePreviousOrTheRestoredFolder)
     const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     ASSERT_EQ(test::dumpAllTables(inst / "Daten"), restored);
 
+    // Memory faults show in any round; the many rounds are there to hit every phase.
+    const int rounds = test::underMemcheck() ? 6 : 24;
     std::mt19937 random(20121213);
     std::map<StartRecovery::Outcome, int> seen;
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         inst = freshInstallation(scratch.path() / ("r" + std::to_string(round)));
         {
