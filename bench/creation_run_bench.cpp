@@ -131,7 +131,6 @@ void rawRun(ds::Database& db)
                        v1 = ipnr("v", 0), v2 = ipnr("v", 1), u = ipnr("u", 0), g = ipnr("g", 0), x = ipnr("x", 0);
     const std::int64_t receivables = billing::GetEIKNr(db, "j", kYear).value;
 
-    if (std::getenv("LUMO_CACHE")) exec(h, std::getenv("LUMO_CACHE"));
     // The marking and the insurance amounts, as bulk statements.
     exec(h, "BEGIN; UPDATE PERSON SET Rechnung = 1; UPDATE PERSON SET Rechnung = 0 WHERE Geloescht = 1; "
             "UPDATE PERSON SET Rechnung = 0 WHERE Mitglied = 0 AND Beitragsschluessel <> 'b'; "
