@@ -24,14 +24,6 @@ QLabel* named(const char* objectName, QWidget* parent, const QString& text = {})
     return l;
 }
 
-QLabel* amountLabel(const char* objectName, QWidget* parent)
-{
-    auto* l = named(objectName, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00 €")) + 8);
-    return l;
-}
-
 // A consumption bill: "vom" date and "Betrag".
 QGroupBox* billGroup(const char* objectName, const QString& title, const char* date, const char* amount, QWidget* parent)
 {
@@ -41,7 +33,7 @@ QGroupBox* billGroup(const char* objectName, const QString& title, const char* d
     g->addWidget(new QLabel(QStringLiteral("vom"), box), 0, 0);
     g->addWidget(named(date, box), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Betrag"), box), 1, 0);
-    g->addWidget(amountLabel(amount, box), 1, 1);
+    g->addWidget(named(amount, box), 1, 1);
     g->setColumnStretch(2, 1);
     return box;
 }
@@ -120,10 +112,10 @@ void TFAbJahresErstellung::buildMenus()
     const struct {
         const char* name;
         const char* title;
-    } tops[] = {{"Jahresrechnung1", "Jahresrechnung"},
-                {"Rechnungsdaten1", "Rechnungsdaten"},
-                {"Rechnungsposten1", "Rechnungsposten"},
-                {"Zahlungsverkehr1", "Zahlungsverkehr"}};
+    } tops[] = {{"Jahresrechnung1", "&Jahresrechnung"},
+                {"Rechnungsdaten1", "&Rechnungsdaten"},
+                {"Rechnungsposten1", "Rechnungs&posten"},
+                {"Zahlungsverkehr1", "&Zahlungsverkehr"}};
     for (int i = 0; i < 4; ++i) {
         m_menus[i] = bar->addMenu(QString::fromUtf8(tops[i].title));
         m_menus[i]->setObjectName(QString::fromLatin1(tops[i].name));
@@ -259,7 +251,7 @@ bool TFAbJahresErstellung::prepare()
     g->addWidget(named("LabelVom", invoice, QStringLiteral("vom")), 1, 0);
     g->addWidget(named("LabelRechnungsdatum", invoice), 1, 1);
     g->addWidget(named("LabelTextRechnungsbetrag", invoice, QStringLiteral("Rechnungsbetrag")), 2, 0);
-    auto* total = amountLabel("LabelRechnungsbetrag", invoice);
+    auto* total = named("LabelRechnungsbetrag", invoice);
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);

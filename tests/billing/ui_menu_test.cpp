@@ -1,6 +1,8 @@
 // The billing entries of the main menu, as a new user meets them: enabled, and each opens
 // its window over the main window.
 #include "app/billing_windows.h"
+#include "billing/ui/tf_ab_jahres_erstellung.h"
+#include "datastore/table.h"
 #include "app/print_modules.h"
 #include "datastore/database.h"
 #include "datastore/installation.h"
@@ -12,8 +14,13 @@
 #include "frame/year_init.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDate>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,6 +37,19 @@ void whenModal(std::function<void(QWidget*)> f)
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
             whenModal(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+// Runs f on the next modal window other than `under` (a window opened over it).
+void whenModalOver(QWidget* under, std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [under, f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == under) {
+            whenModalOver(under, f);
             return;
         }
         f(w);
@@ -91,6 +111,7 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         {"GemArbeit1", "TFAbJahresArbeit", "Jahresrechnung: Gemeinschaftsarbeit"},
         {"Individualbetraege1", "TFAbJahresIndividual", "Jahresrechnung: Individualbeträge"},
         {"Einzelansicht1", "TFAbJahresVorschau", "Jahresrechnung: Vorschau"},
+        {"Erstellung1", "TFAbJahresErstellung", "Jahresrechnung Erstellung"},
     };
     main.show();
     for (const auto& e : entries) {
@@ -108,4 +129,113 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         EXPECT_EQ(opened, QString::fromLatin1(e.window)) << dialogs.transcript();
         EXPECT_EQ(caption, QString::fromUtf8(e.caption));
     }
+}
+
+// The billing window as the main menu opens it: its "Rechnungsdaten" entries open the main
+// menu's windows over it, entries without a window are disabled (and so is a submenu with
+// nothing enabled), the item list shows its preview, "Beenden" closes.
+TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
+    const int year = QDate::currentDate().year();
+    {
+        auto db = ds::Database::open(root / "Daten");
+        frame::ScriptedDialogs init;
+        frame::TFNumber number(*db);
+        frame::TFTabFunc tf(*db, number, init);
+        ASSERT_FALSE(frame::DatenbankInit(tf, year));
+        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
+                    "(1, 'Adler', 'Anna', 'a', 1, 0), (2, 'Özkan', 'Ali', 'a', 1, 0)");
+        db->execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, Rechnungsbetrag, "
+                    "Restbetrag, Sollstellung, Gedruckt) VALUES (1, 1, ?, '02.01.2026', 'Adler 2026 Kol. 1 GNr. 7', 2450000, "
+                    "2450000, 1, 0)",
+                    {ds::Value{std::to_string(year)}});
+        if (db->queryInt("SELECT count(*) FROM VEREIN") == 0) db->execute("INSERT INTO VEREIN (Name) VALUES ('KGV')");
+        db->execute("UPDATE VEREIN SET TextGemArbeit = 'Arbeitsstunden'");
+    }
+
+    app::PrintModules printModules(dir.path());
+    frame::ui::MenuRegistry registry;
+    app::registerBillingWindows(registry, printModules);
+    QWidget* memberParent = nullptr;
+    registry.provide("Mitglieder1", [&memberParent](frame::ui::MenuContext& c) {
+        memberParent = c.parent;
+        return true;
+    });
+    frame::ScriptedDialogs dialogs;
+    frame::ui::MainOptions o;
+    o.installation = root;
+    o.dialogs = &dialogs;
+    o.startOnShow = false;
+    frame::ui::TFMain main(o, std::move(registry));
+    dialogs.confirm(false, "Landesbundwappen");
+    main.runStart();
+    main.show();
+
+    bool checked = false;
+    whenModal([&](QWidget* w) {
+        auto* window = qobject_cast<billing::ui::TFAbJahresErstellung*>(w);
+        ASSERT_NE(window, nullptr);
+        checked = true;
+        const QStringList enabled = {"Mitglieder1", "Pacht1", "Mitgliedsbeitraege1", "Rechnungstexte1", "Versicherung1",
+                                     "Umlagen1", "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1",
+                                     "Anzeigen1", "Beenden1"};
+        const QStringList disabled = {"Drucken1", "Abschliessen1", "Zahlungsdaten1", "Lastschriftdatentraeger1",
+                                      "Gutschriftdatentraeger1", "Bankverbindungenpruefen1", "Ueberweisungstraeger1"};
+        for (const QString& name : enabled) {
+            ASSERT_NE(window->action(name), nullptr) << name.toStdString();
+            EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
+        }
+        for (const QString& name : disabled) EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
+        EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("Zahlungsverkehr1"))->menuAction()->isEnabled());
+        EXPECT_TRUE(window->findChild<QMenu*>(QStringLiteral("Rechnungsdaten1"))->menuAction()->isEnabled());
+        EXPECT_EQ(window->action(QStringLiteral("GemArbeit1"))->text().remove(QLatin1Char('&')), QStringLiteral("Arbeitsstunden"));
+
+        // The first name is selected and its invoice shown.
+        auto label = [window](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        EXPECT_EQ(label("LabelRechnung"), QStringLiteral("Rechnung: Adler 2026 Kol. 1 GNr. 7"));
+        EXPECT_EQ(label("LabelStatus"), QStringLiteral("sollgestellt"));
+        EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("EditSuchen"))->text(), QStringLiteral("Adler, Anna"));
+        const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("billing-erstellung-menu.png")));
+
+        // The search moves the list and the panel.
+        auto* search = window->findChild<QLineEdit*>(QStringLiteral("EditSuchen"));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("Öz"));
+        EXPECT_EQ(window->logic().persons().field("PNr").asInteger(), 2);
+        EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Keine Jahresrechnung")));
+
+        // "Rechnungsdaten" opens the main menu's windows over the billing window.
+        window->trigger(QStringLiteral("Mitglieder1"));
+        EXPECT_EQ(memberParent, window);
+        QString opened;
+        QWidget* openedParent = nullptr;
+        whenModalOver(window, [&](QWidget* over) {
+            opened = over->objectName();
+            openedParent = over->parentWidget();
+            over->close();
+        });
+        window->trigger(QStringLiteral("Pacht1"));
+        EXPECT_EQ(opened, QStringLiteral("TFAbStammPacht"));
+        EXPECT_EQ(openedParent, window);
+
+        // The item list: a preview of the year's items.
+        QString preview;
+        whenModalOver(window, [&](QWidget* over) {
+            preview = over->windowTitle();
+            over->close();
+        });
+        window->trigger(QStringLiteral("Anzeigen1"));
+        EXPECT_EQ(preview, QStringLiteral("Vorschau Rechnungsposten"));
+
+        window->trigger(QStringLiteral("Beenden1"));
+        EXPECT_FALSE(window->isVisible());
+    });
+    main.trigger(QStringLiteral("Erstellung1"));
+    QApplication::processEvents();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
 }
