@@ -65,9 +65,14 @@ TFAbJahresErstellungDatum::TFAbJahresErstellungDatum(frame::UserDialogs& dialogs
 void TFAbJahresErstellungDatum::accept()
 {
     std::string text = ss(m_edit->text());
-    const bool valid = frame::CheckDateText(text, m_dialogs);
+    bool valid = frame::CheckDateText(text, m_dialogs);
     m_edit->setText(qs(text));  // the check normalises what it can
-    if (!valid || text.empty()) {
+    if (valid && text.empty()) {
+        // A date field may stay empty; an invoice date may not.
+        m_dialogs.error("''  ist kein gültiges Datum!");
+        valid = false;
+    }
+    if (!valid) {
         m_edit->setFocus();
         return;
     }
