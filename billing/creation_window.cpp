@@ -139,6 +139,28 @@ frame::FormState AbJahresErstellungLogic::state() const
     return s;
 }
 
+CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate)
+{
+    CreationRunResult result;
+    if (attempt([&] { m_year = readBillingYear(m_db); })) {
+        CreationRun run(m_db, m_dialogs, m_progress);
+        result = run.ErstellenUndBuchen(m_year.year, today, askDate);
+    }
+    refresh();
+    return result;
+}
+
+TakeBackResult AbJahresErstellungLogic::zuruecknehmen()
+{
+    TakeBackResult result;
+    if (attempt([&] { m_year = readBillingYear(m_db); })) {
+        CreationRun run(m_db, m_dialogs, m_progress);
+        result = run.Zuruecknehmen(m_year.year);
+    }
+    refresh();
+    return result;
+}
+
 bool AbJahresErstellungLogic::showItems(frame::TFTabFunc& tf, const std::function<void(int year)>& preview)
 {
     bool created = false;

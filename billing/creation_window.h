@@ -11,10 +11,11 @@
 // annual invoice (VERBRAUCHSABRECHNUNG.Jahresrechnung).
 //
 // The run ("Erstellen und Buchen", "Zurücknehmen") is billing/creation_run.h; the window
-// only disables itself around it. The item list ("Rechnungsposten" -> "Anzeigen") completes
+// only disables itself and shows the hourglass around it. The item list ("Rechnungsposten" -> "Anzeigen") completes
 // the invoice items of the year and hands the year to the report the window was given.
 
 #include "billing/billing_year.h"
+#include "billing/creation_run.h"
 #include "datastore/money.h"
 #include "frame/form_state.h"
 
@@ -75,9 +76,16 @@ public:
     void refresh();
 
     const InvoicePanel& invoice() const { return m_invoice; }
+    frame::UserDialogs& dialogs() { return m_dialogs; }
     // The caption of the community work entry: VEREIN.TextGemArbeit, or the default.
     const std::string& workCaption() const { return m_workCaption; }
     frame::FormState state() const;
+
+    // "Erstellen und Buchen" and "Zurücknehmen" for the billing year as it stands now; the
+    // run asks, reports and offers its protocol itself. Afterwards the window's data are
+    // read again.
+    CreationRunResult erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate);
+    TakeBackResult zuruecknehmen();
 
     // "Rechnungsposten" -> "Anzeigen". With the invoices of the year created: "Jahresrechnungen
     // bereits erstellt". Otherwise the items of the year are completed (RechnungspostenFuellen,

@@ -6,7 +6,9 @@
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/menu_keys.h"
 
+#include <QDate>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,8 +84,13 @@ void TFAbJahresErstellungDatum::accept()
 
 std::optional<std::string> TFAbJahresErstellungDatum::ask(frame::UserDialogs& dialogs, const std::string& today, QWidget* parent)
 {
+    // The question comes during a run: not behind the hourglass.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     TFAbJahresErstellungDatum d(dialogs, today, parent);
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    const bool ok = d.exec() == QDialog::Accepted;
+    if (busy) QGuiApplication::restoreOverrideCursor();
+    if (!ok) return std::nullopt;
     return d.date();
 }
 
@@ -112,7 +119,7 @@ QAction* TFAbJahresErstellung::addEntry(QMenu* menu, const char* name, const QSt
 
 void TFAbJahresErstellung::buildMenus()
 {
-    auto* bar = new QMenuBar(this);
+    auto* bar = m_bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu"));
     const struct {
         const char* name;
@@ -126,11 +133,17 @@ void TFAbJahresErstellung::buildMenus()
         m_menus[i]->setObjectName(QString::fromLatin1(tops[i].name));
     }
 
-    // The run and the print, closing and payment windows belong to their own windows; until
-    // those exist their entries stay disabled.
+    // The print, closing and payment windows belong to their own windows; until those exist
+    // their entries stay disabled.
     QMenu* jr = m_menus[0];
-    addEntry(jr, "ErstellenundBuchen1", QStringLiteral("Erstellen und Buchen"), {});
-    addEntry(jr, "Zuruecknehmen1", QStringLiteral("Zurücknehmen"), {});
+    addEntry(jr, "ErstellenundBuchen1", QStringLiteral("Erstellen und Buchen"), [this] {
+        runBusy([this] {
+            m_logic.erstellenUndBuchen(today(), [this](const std::string& date) {
+                return TFAbJahresErstellungDatum::ask(m_logic.dialogs(), date, this);
+            });
+        });
+    });
+    addEntry(jr, "Zuruecknehmen1", QStringLiteral("Zurücknehmen"), [this] { runBusy([this] { m_logic.zuruecknehmen(); }); });
     addEntry(jr, "Drucken1", QStringLiteral("Drucken "), {});
     addEntry(jr, "Abschliessen1", QStringLiteral("Abschliessen"), {});
     jr->addSeparator();
@@ -172,6 +185,12 @@ void TFAbJahresErstellung::buildMenus()
 
     auto* outer = new QVBoxLayout(this);
     outer->setMenuBar(bar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Everything below the menu, so that a run can disable it while the run's own questions
+    // (children of this window) stay usable.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("PanelFenster"));
+    outer->addWidget(m_body, 1);
     updateSubmenus();
 }
 
@@ -227,19 +246,19 @@ bool TFAbJahresErstellung::prepare()
     if (QAction* work = action(QStringLiteral("GemArbeit1"))) work->setText(qs(m_logic.workCaption()));
     updateSubmenus();
 
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->addWidget(yearHeader(this));
+    auto* outer = new QVBoxLayout(m_body);
+    outer->addWidget(yearHeader(m_body));
     auto* body = new QHBoxLayout;
 
     auto* left = new QVBoxLayout;
     auto* searchRow = new QHBoxLayout;
-    m_search = new QLineEdit(this);
+    m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("EditSuchen"));
-    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, this));
+    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, m_body));
     searchRow->addWidget(m_search, 1);
     left->addLayout(searchRow);
     m_grid = new frame::ui::CursorGrid(m_logic.persons(), {{"Name", QStringLiteral("Name")}, {"Vorname", QStringLiteral("Vorname")}},
-                                       this);
+                                       m_body);
     m_grid->setObjectName(QStringLiteral("GridPersonen"));
     m_grid->setColumnChars({18, 14});
     m_grid->setMinimumWidth(330);
@@ -247,7 +266,7 @@ bool TFAbJahresErstellung::prepare()
     body->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    auto* invoice = new QGroupBox(QStringLiteral("Rechnung"), this);
+    auto* invoice = new QGroupBox(QStringLiteral("Rechnung"), m_body);
     invoice->setObjectName(QStringLiteral("GroupRechnung"));
     auto* g = new QGridLayout(invoice);
     auto* title = named("LabelRechnung", invoice);
@@ -267,8 +286,8 @@ bool TFAbJahresErstellung::prepare()
     g->addWidget(status, 3, 0, 1, 3);
     g->setColumnStretch(2, 1);
     right->addWidget(invoice);
-    right->addWidget(billGroup("GroupWasser", QStringLiteral("Wasser"), "LabelWasserDatum", "LabelWasserBetrag", this));
-    right->addWidget(billGroup("GroupStrom", QStringLiteral("Strom"), "LabelStromDatum", "LabelStromBetrag", this));
+    right->addWidget(billGroup("GroupWasser", QStringLiteral("Wasser"), "LabelWasserDatum", "LabelWasserBetrag", m_body));
+    right->addWidget(billGroup("GroupStrom", QStringLiteral("Strom"), "LabelStromDatum", "LabelStromBetrag", m_body));
     right->addStretch(1);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
@@ -283,6 +302,32 @@ bool TFAbJahresErstellung::prepare()
     redraw();
     m_grid->setFocus();
     return true;
+}
+
+std::string TFAbJahresErstellung::today() { return ss(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))); }
+
+void TFAbJahresErstellung::runBusy(const std::function<void()>& run)
+{
+    struct Busy {
+        TFAbJahresErstellung& w;
+        explicit Busy(TFAbJahresErstellung& window) : w(window)
+        {
+            w.m_body->setEnabled(false);
+            w.m_bar->setEnabled(false);
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~Busy()
+        {
+            QGuiApplication::restoreOverrideCursor();
+            w.m_bar->setEnabled(true);
+            w.m_body->setEnabled(true);
+            // Enabling the bar enables its menus again, empty ones too.
+            w.updateSubmenus();
+        }
+    } busy(*this);
+    run();
+    m_grid->reload();
+    redraw();
 }
 
 void TFAbJahresErstellung::personMoved()

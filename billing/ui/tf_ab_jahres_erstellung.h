@@ -18,6 +18,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 
 namespace lumo::frame {
 class TFTabFunc;
@@ -72,6 +73,11 @@ private:
     void updateSubmenus();
     void personMoved();
     void redraw();
+    // A run: the window's contents disabled and the hourglass shown while it works, then
+    // the list and the panel read again.
+    void runBusy(const std::function<void()>& run);
+    // The date text of today, proposed as invoice date.
+    static std::string today();
 
     AbJahresErstellungLogic m_logic;
     frame::ui::FormBinder m_binder;
@@ -79,6 +85,8 @@ private:
     std::function<void(int)> m_itemPreview;
     std::map<std::string, std::function<void()>> m_openers;
     QMenu* m_menus[4] = {};
+    QMenuBar* m_bar = nullptr;
+    QWidget* m_body = nullptr;
     QLineEdit* m_search = nullptr;
     frame::ui::CursorGrid* m_grid = nullptr;
 };

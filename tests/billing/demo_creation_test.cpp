@@ -9,6 +9,7 @@
 #include "frame/ui/cursor_grid.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 
@@ -45,4 +46,29 @@ TEST(DemoCreation, BillingWindowListsTheClub)
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EditSuchen"))->text().toStdString(),
               w.logic().persons().field("Name").asString() + ", " + w.logic().persons().field("Vorname").asString());
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+
+    // Created and posted from the menu; the panel shows each person's invoice as stored.
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    dialogs.confirm(true, "Rechnungsdatum " + today);
+    w.trigger(QStringLiteral("ErstellenundBuchen1"));
+    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.transcript();
+    const int year = w.logic().year();
+    ASSERT_GT(db->queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ?", {ds::Value{std::to_string(year)}}), 0);
+    int withInvoice = 0, withBill = -1;
+    auto& persons = w.logic().persons();
+    for (int row = 0; row < w.grid()->tableModel().totalCount(); ++row) {
+        w.grid()->selectRow(row);
+        const auto& v = w.logic().invoice();
+        const auto stored = db->queryRows("SELECT Rechnungsbetrag, Sollstellung FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
+                                          {persons.field("PNr").value(), ds::Value{std::to_string(year)}});
+        ASSERT_EQ(v.exists, !stored.empty()) << persons.field("Name").asString();
+        if (!v.exists) continue;
+        ++withInvoice;
+        EXPECT_EQ(v.rechnungsbetrag.scaled(), std::get<std::int64_t>(stored[0][0]));
+        EXPECT_TRUE(v.posted);
+        if (withBill < 0 && (v.water.shown || v.electricity.shown)) withBill = row;
+    }
+    EXPECT_GT(withInvoice, 0);
+    w.grid()->selectRow(withBill >= 0 ? withBill : 7);
+    shot(w, "billing-erstellung-demo-erstellt.png");
 }

@@ -239,3 +239,87 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
 }
+
+// "Erstellen und Buchen" and "Zurücknehmen" from the billing window: declining today's date
+// opens the date window, the run creates and posts, the panel shows the new invoice; taking
+// back empties it again. The window's contents are disabled while the run works.
+TEST(BillingMenu, CreationWindowRunsAndTakesBack)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
+    const int year = QDate::currentDate().year();
+    {
+        auto db = ds::Database::open(root / "Daten");
+        frame::ScriptedDialogs init;
+        frame::TFNumber number(*db);
+        frame::TFTabFunc tf(*db, number, init);
+        ASSERT_FALSE(frame::DatenbankInit(tf, year));
+        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
+                    "(1, 'Adler', 'Anna', 'a', 1, 0)");
+        db->execute("INSERT INTO MITGLIED (MNr) VALUES (1)");
+        db->execute("UPDATE BEITRAGSSTATUS SET BeitragVerein = 480000 WHERE Kennzeichen = 'a'");
+    }
+
+    app::PrintModules printModules(dir.path());
+    frame::ui::MenuRegistry registry;
+    app::registerBillingWindows(registry, printModules);
+    frame::ScriptedDialogs dialogs;
+    frame::ui::MainOptions o;
+    o.installation = root;
+    o.dialogs = &dialogs;
+    o.startOnShow = false;
+    frame::ui::TFMain main(o, std::move(registry));
+    dialogs.confirm(false, "Landesbundwappen");
+    main.runStart();
+    main.show();
+
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    bool checked = false;
+    whenModal([&](QWidget* w) {
+        auto* window = qobject_cast<billing::ui::TFAbJahresErstellung*>(w);
+        ASSERT_NE(window, nullptr);
+        checked = true;
+        auto label = [window](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        EXPECT_TRUE(window->action(QStringLiteral("ErstellenundBuchen1"))->isEnabled());
+        EXPECT_TRUE(window->action(QStringLiteral("Zuruecknehmen1"))->isEnabled());
+        EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Keine Jahresrechnung")));
+
+        dialogs.confirm(false, "Rechnungsdatum " + today);
+        bool bodyDisabled = false;
+        whenModalOver(window, [&](QWidget* over) {
+            auto* date = qobject_cast<billing::ui::TFAbJahresErstellungDatum*>(over);
+            ASSERT_NE(date, nullptr) << over->objectName().toStdString();
+            bodyDisabled = !window->findChild<QWidget*>(QStringLiteral("PanelFenster"))->isEnabled();
+            EXPECT_TRUE(date->isEnabled());
+            date->edit()->setText(QStringLiteral("2.1.") + QString::number(year % 100));
+            date->accept();
+        });
+        window->trigger(QStringLiteral("ErstellenundBuchen1"));
+        EXPECT_TRUE(bodyDisabled);
+        EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("PanelFenster"))->isEnabled());
+        EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("Zahlungsverkehr1"))->menuAction()->isEnabled());
+        EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Rechnung: Adler ")));
+        EXPECT_EQ(label("LabelRechnungsdatum"), QStringLiteral("02.01.%1").arg(year));
+        EXPECT_EQ(label("LabelRechnungsbetrag"), QStringLiteral("48,00 €"));
+        EXPECT_EQ(label("LabelStatus"), QStringLiteral("sollgestellt"));
+        const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("billing-erstellung-erstellt.png")));
+
+        // Creating twice stops; the item list is refused while the invoices exist.
+        window->trigger(QStringLiteral("ErstellenundBuchen1"));
+        window->trigger(QStringLiteral("Anzeigen1"));
+        EXPECT_EQ(dialogs.informations(),
+                  (std::vector<std::string>{"Jahresrechnungen bereits erstellt", "Jahresrechnungen bereits erstellt"}));
+
+        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
+        window->trigger(QStringLiteral("Zuruecknehmen1"));
+        EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Keine Jahresrechnung")));
+        window->trigger(QStringLiteral("Beenden1"));
+    });
+    main.trigger(QStringLiteral("Erstellung1"));
+    QApplication::processEvents();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
+    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.transcript();
+}
