@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 using namespace lumo;
 
@@ -36,8 +38,8 @@ void whenModal(std::function<void(QWidget*)> f)
     QTimer::singleShot(0, [f] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
-            whenModal(f);
-            return;
+        whenModal(f);
+        return;
         }
         f(w);
     });
@@ -49,51 +51,75 @@ void whenModalOver(QWidget* under, std::function<void(QWidget*)> f)
     QTimer::singleShot(0, [under, f] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || w == under) {
-            whenModalOver(under, f);
-            return;
+        whenModalOver(under, f);
+        return;
         }
         f(w);
     });
 }
 
-}  // namespace
-
-TEST(BillingMenu, EveryEntryOpensItsWindow)
-{
+// A new installation initialised for the current year; `seed` adds the rows a case needs.
+struct MenuFolder {
     QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
-    const int year = QDate::currentDate().year();
+    std::filesystem::path root{dir.path().toStdString()};
+    int year = QDate::currentDate().year();
+
+    explicit MenuFolder(const std::function<void(ds::Database&, int year)>& seed)
     {
+        ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
         auto db = ds::Database::open(root / "Daten");
         frame::ScriptedDialogs init;
         frame::TFNumber number(*db);
         frame::TFTabFunc tf(*db, number, init);
-        ASSERT_FALSE(frame::DatenbankInit(tf, year));
+        if (frame::DatenbankInit(tf, year)) throw std::runtime_error("initialisation failed: " + init.transcript());
+        seed(*db, year);
+    }
+};
+
+// The main window on the folder, started and shown, with the billing windows and `more`
+// registered.
+struct MainWindow {
+    app::PrintModules printModules;
+    frame::ScriptedDialogs dialogs;
+    std::unique_ptr<frame::ui::TFMain> main;
+
+    explicit MainWindow(MenuFolder& f, const std::function<void(frame::ui::MenuRegistry&)>& more = {})
+        : printModules(f.dir.path())
+    {
+        frame::ui::MenuRegistry registry;
+        app::registerBillingWindows(registry, printModules);
+        if (more) more(registry);
+        frame::ui::MainOptions o;
+        o.installation = f.root;
+        o.dialogs = &dialogs;
+        o.startOnShow = false;
+        main = std::make_unique<frame::ui::TFMain>(o, std::move(registry));
+        dialogs.confirm(false, "Landesbundwappen");
+        main->runStart();
+        main->show();
+    }
+};
+
+}  // namespace
+
+TEST(BillingMenu, EveryEntryOpensItsWindow)
+{
+    MenuFolder folder([](ds::Database& db, int year) {
         // One insurance and one member, so that the assignment windows have something to show.
-        db->execute("INSERT INTO VERSICHERUNG (VNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Beitragsart, VRNr) VALUES "
+        db.execute("INSERT INTO VERSICHERUNG (VNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Beitragsart, VRNr) VALUES "
                     "(1, ?, 1, 'Gartenhaftpflicht', 'Haftpfl.', '3', 1)",
                     {ds::Value{std::int64_t{year}}});
-        db->execute("INSERT INTO UMLAGE (UNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Betrag, URNr) VALUES "
+        db.execute("INSERT INTO UMLAGE (UNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Betrag, URNr) VALUES "
                     "(1, ?, 1, 'Wegebau', 'Wegebau', 250000, 1)",
                     {ds::Value{std::int64_t{year}}});
-        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
+        db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
                     "'Anna', 'a', 1, 0)");
-        db->execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Paechter, Wasserzaehler, Stromzaehler) "
+        db.execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Paechter, Wasserzaehler, Stromzaehler) "
                     "VALUES ('0000000001', '1', 1, 300, 0, 0, 0, 0)");  // the preview needs a garden
-    }
-
-    app::PrintModules printModules(dir.path());
-    frame::ui::MenuRegistry registry;
-    app::registerBillingWindows(registry, printModules);
-    frame::ScriptedDialogs dialogs;
-    frame::ui::MainOptions o;
-    o.installation = root;
-    o.dialogs = &dialogs;
-    o.startOnShow = false;
-    frame::ui::TFMain main(o, std::move(registry));
-    dialogs.confirm(false, "Landesbundwappen");
-    main.runStart();
+    });
+    MainWindow m(folder);
+    auto& main = *m.main;
+    auto& dialogs = m.dialogs;
     EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
 
     const struct {
@@ -113,16 +139,15 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         {"Einzelansicht1", "TFAbJahresVorschau", "Jahresrechnung: Vorschau"},
         {"Erstellung1", "TFAbJahresErstellung", "Jahresrechnung Erstellung"},
     };
-    main.show();
     for (const auto& e : entries) {
         SCOPED_TRACE(e.item);
         ASSERT_NE(main.item(QString::fromLatin1(e.item)), nullptr);
         EXPECT_TRUE(main.item(QString::fromLatin1(e.item))->isEnabled());
         QString opened, caption;
         whenModal([&](QWidget* w) {
-            opened = w->objectName();
-            caption = w->windowTitle();
-            w->close();
+        opened = w->objectName();
+        caption = w->windowTitle();
+        w->close();
         });
         main.trigger(QString::fromLatin1(e.item));
         QApplication::processEvents();
@@ -136,43 +161,25 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
 // nothing enabled), the item list shows its preview, "Beenden" closes.
 TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
 {
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
-    const int year = QDate::currentDate().year();
-    {
-        auto db = ds::Database::open(root / "Daten");
-        frame::ScriptedDialogs init;
-        frame::TFNumber number(*db);
-        frame::TFTabFunc tf(*db, number, init);
-        ASSERT_FALSE(frame::DatenbankInit(tf, year));
-        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
-                    "(1, 'Adler', 'Anna', 'a', 1, 0), (2, 'Özkan', 'Ali', 'a', 1, 0)");
-        db->execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, Rechnungsbetrag, "
-                    "Restbetrag, Sollstellung, Gedruckt) VALUES (1, 1, ?, '02.01.2026', 'Adler 2026 Kol. 1 GNr. 7', 2450000, "
-                    "2450000, 1, 0)",
-                    {ds::Value{std::to_string(year)}});
-        if (db->queryInt("SELECT count(*) FROM VEREIN") == 0) db->execute("INSERT INTO VEREIN (Name) VALUES ('KGV')");
-        db->execute("UPDATE VEREIN SET TextGemArbeit = 'Arbeitsstunden'");
-    }
-
-    app::PrintModules printModules(dir.path());
-    frame::ui::MenuRegistry registry;
-    app::registerBillingWindows(registry, printModules);
-    QWidget* memberParent = nullptr;
-    registry.provide("Mitglieder1", [&memberParent](frame::ui::MenuContext& c) {
-        memberParent = c.parent;
-        return true;
+    MenuFolder folder([](ds::Database& db, int year) {
+        db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
+                   "(1, 'Adler', 'Anna', 'a', 1, 0), (2, 'Özkan', 'Ali', 'a', 1, 0)");
+        db.execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, Rechnungsbetrag, "
+                   "Restbetrag, Sollstellung, Gedruckt) VALUES (1, 1, ?, '02.01.2026', 'Adler 2026 Kol. 1 GNr. 7', 2450000, "
+                   "2450000, 1, 0)",
+                   {ds::Value{std::to_string(year)}});
+        if (db.queryInt("SELECT count(*) FROM VEREIN") == 0) db.execute("INSERT INTO VEREIN (Name) VALUES ('KGV')");
+        db.execute("UPDATE VEREIN SET TextGemArbeit = 'Arbeitsstunden'");
     });
-    frame::ScriptedDialogs dialogs;
-    frame::ui::MainOptions o;
-    o.installation = root;
-    o.dialogs = &dialogs;
-    o.startOnShow = false;
-    frame::ui::TFMain main(o, std::move(registry));
-    dialogs.confirm(false, "Landesbundwappen");
-    main.runStart();
-    main.show();
+    QWidget* memberParent = nullptr;
+    MainWindow m(folder, [&memberParent](frame::ui::MenuRegistry& registry) {
+        registry.provide("Mitglieder1", [&memberParent](frame::ui::MenuContext& c) {
+            memberParent = c.parent;
+            return true;
+        });
+    });
+    auto& main = *m.main;
+    auto& dialogs = m.dialogs;
 
     bool checked = false;
     whenModal([&](QWidget* w) {
@@ -180,13 +187,13 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         ASSERT_NE(window, nullptr);
         checked = true;
         const QStringList enabled = {"Mitglieder1", "Pacht1", "Mitgliedsbeitraege1", "Rechnungstexte1", "Versicherung1",
-                                     "Umlagen1", "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1",
-                                     "Anzeigen1", "Beenden1"};
+                                 "Umlagen1", "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1",
+                                 "Anzeigen1", "Beenden1"};
         const QStringList disabled = {"Drucken1", "Abschliessen1", "Zahlungsdaten1", "Lastschriftdatentraeger1",
-                                      "Gutschriftdatentraeger1", "Bankverbindungenpruefen1", "Ueberweisungstraeger1"};
+                                  "Gutschriftdatentraeger1", "Bankverbindungenpruefen1", "Ueberweisungstraeger1"};
         for (const QString& name : enabled) {
-            ASSERT_NE(window->action(name), nullptr) << name.toStdString();
-            EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
+        ASSERT_NE(window->action(name), nullptr) << name.toStdString();
+        EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
         }
         for (const QString& name : disabled) EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
         EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("Zahlungsverkehr1"))->menuAction()->isEnabled());
@@ -214,9 +221,9 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         QString opened;
         QWidget* openedParent = nullptr;
         whenModalOver(window, [&](QWidget* over) {
-            opened = over->objectName();
-            openedParent = over->parentWidget();
-            over->close();
+        opened = over->objectName();
+        openedParent = over->parentWidget();
+        over->close();
         });
         window->trigger(QStringLiteral("Pacht1"));
         EXPECT_EQ(opened, QStringLiteral("TFAbStammPacht"));
@@ -225,8 +232,8 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         // The item list: a preview of the year's items.
         QString preview;
         whenModalOver(window, [&](QWidget* over) {
-            preview = over->windowTitle();
-            over->close();
+        preview = over->windowTitle();
+        over->close();
         });
         window->trigger(QStringLiteral("Anzeigen1"));
         EXPECT_EQ(preview, QStringLiteral("Vorschau Rechnungsposten"));
@@ -245,34 +252,16 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
 // back empties it again. The window's contents are disabled while the run works.
 TEST(BillingMenu, CreationWindowRunsAndTakesBack)
 {
-    QTemporaryDir dir;
-    const std::filesystem::path root = dir.path().toStdString();
-    ds::initInstallation(root, LUMO_SOURCE_DIR "/reports");
-    const int year = QDate::currentDate().year();
-    {
-        auto db = ds::Database::open(root / "Daten");
-        frame::ScriptedDialogs init;
-        frame::TFNumber number(*db);
-        frame::TFTabFunc tf(*db, number, init);
-        ASSERT_FALSE(frame::DatenbankInit(tf, year));
-        db->execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
-                    "(1, 'Adler', 'Anna', 'a', 1, 0)");
-        db->execute("INSERT INTO MITGLIED (MNr) VALUES (1)");
-        db->execute("UPDATE BEITRAGSSTATUS SET BeitragVerein = 480000 WHERE Kennzeichen = 'a'");
-    }
-
-    app::PrintModules printModules(dir.path());
-    frame::ui::MenuRegistry registry;
-    app::registerBillingWindows(registry, printModules);
-    frame::ScriptedDialogs dialogs;
-    frame::ui::MainOptions o;
-    o.installation = root;
-    o.dialogs = &dialogs;
-    o.startOnShow = false;
-    frame::ui::TFMain main(o, std::move(registry));
-    dialogs.confirm(false, "Landesbundwappen");
-    main.runStart();
-    main.show();
+    MenuFolder folder([](ds::Database& db, int) {
+        db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES "
+                   "(1, 'Adler', 'Anna', 'a', 1, 0)");
+        db.execute("INSERT INTO MITGLIED (MNr) VALUES (1)");
+        db.execute("UPDATE BEITRAGSSTATUS SET BeitragVerein = 480000 WHERE Kennzeichen = 'a'");
+    });
+    MainWindow m(folder);
+    auto& main = *m.main;
+    auto& dialogs = m.dialogs;
+    const int year = folder.year;
 
     const std::string today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     bool checked = false;
@@ -288,12 +277,12 @@ TEST(BillingMenu, CreationWindowRunsAndTakesBack)
         dialogs.confirm(false, "Rechnungsdatum " + today);
         bool bodyDisabled = false;
         whenModalOver(window, [&](QWidget* over) {
-            auto* date = qobject_cast<billing::ui::TFAbJahresErstellungDatum*>(over);
-            ASSERT_NE(date, nullptr) << over->objectName().toStdString();
-            bodyDisabled = !window->findChild<QWidget*>(QStringLiteral("PanelFenster"))->isEnabled();
-            EXPECT_TRUE(date->isEnabled());
-            date->edit()->setText(QStringLiteral("2.1.") + QString::number(year % 100));
-            date->accept();
+        auto* date = qobject_cast<billing::ui::TFAbJahresErstellungDatum*>(over);
+        ASSERT_NE(date, nullptr) << over->objectName().toStdString();
+        bodyDisabled = !window->findChild<QWidget*>(QStringLiteral("PanelFenster"))->isEnabled();
+        EXPECT_TRUE(date->isEnabled());
+        date->edit()->setText(QStringLiteral("2.1.") + QString::number(year % 100));
+        date->accept();
         });
         window->trigger(QStringLiteral("ErstellenundBuchen1"));
         EXPECT_TRUE(bodyDisabled);
@@ -310,7 +299,7 @@ TEST(BillingMenu, CreationWindowRunsAndTakesBack)
         window->trigger(QStringLiteral("ErstellenundBuchen1"));
         window->trigger(QStringLiteral("Anzeigen1"));
         EXPECT_EQ(dialogs.informations(),
-                  (std::vector<std::string>{"Jahresrechnungen bereits erstellt", "Jahresrechnungen bereits erstellt"}));
+              (std::vector<std::string>{"Jahresrechnungen bereits erstellt", "Jahresrechnungen bereits erstellt"}));
 
         dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
         window->trigger(QStringLiteral("Zuruecknehmen1"));
