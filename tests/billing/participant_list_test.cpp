@@ -117,7 +117,9 @@ TEST_F(ParticipantLists, MarksTheParticipantsInGermanNameOrder)
         EXPECT_EQ(run->filter, filter);
         EXPECT_EQ(marked(), c.names);
         EXPECT_EQ(offered.size(), c.rate ? 1u : 0u);  // only a graduated insurance asks for its rate
-        if (c.rate) EXPECT_EQ(offered[0].size(), 2u);
+        if (c.rate) {
+            EXPECT_EQ(offered[0].size(), 2u);
+        }
     }
     EXPECT_TRUE(dialogs.informations().empty());
 }
