@@ -1,5 +1,6 @@
 #include "app/billing_windows.h"
 
+#include "app/list_windows.h"
 #include "app/print_modules.h"
 #include "billing/ui/item_list_print.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
@@ -53,7 +54,13 @@ bool openAssignments(MenuContext& c, PrintModules& printModules, billing::Defini
 {
     billing::ui::TFAbJahresZuordnung w(*c.db, c.dialogs, c.progress, kind, c.parent);
     const bool insurance = kind == billing::DefinitionKind::Insurance;
-    w.setOverview([&c, &printModules, &w, insurance](int, int year) {
+    w.setOverview([&c, &printModules, &w, insurance, kind](int list, int year) {
+        if (list == 1) {  // "Versicherungen pro Mitglied" / "Umlagen pro Mitglied": the participant list
+            MenuContext over = c;
+            over.parent = &w;
+            openParticipantList(over, printModules, kind);
+            return;
+        }
         printModules.withListModule(*c.db, c.dialogs, &w, [insurance, year](print::TFListStandardDruck& m) {
             forYear(m, insurance, insurance ? "Übersicht Versicherungsnehmer" : "Übersicht Umlagenteilnehmer", year);
             return insurance ? m.Versicherungsnehmer_Vorschau() : m.Umlagenteilnehmer_Vorschau();

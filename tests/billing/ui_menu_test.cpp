@@ -1,6 +1,7 @@
 // The billing entries of the main menu, as a new user meets them: enabled, and each opens
 // its window over the main window.
 #include "app/billing_windows.h"
+#include "app/list_windows.h"
 #include "billing/ui/tf_ab_jahres_erstellung.h"
 #include "datastore/table.h"
 #include "app/print_modules.h"
@@ -13,11 +14,13 @@
 #include "frame/ui/tf_main.h"
 #include "frame/year_init.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,12 +86,13 @@ struct MainWindow {
     frame::ScriptedDialogs dialogs;
     std::unique_ptr<frame::ui::TFMain> main;
 
-    explicit MainWindow(MenuFolder& f, const std::function<void(frame::ui::MenuRegistry&)>& more = {})
+    using More = std::function<void(frame::ui::MenuRegistry&, app::PrintModules&)>;
+    explicit MainWindow(MenuFolder& f, const More& more = {})
         : printModules(f.dir.path())
     {
         frame::ui::MenuRegistry registry;
         app::registerBillingWindows(registry, printModules);
-        if (more) more(registry);
+        if (more) more(registry, printModules);
         frame::ui::MainOptions o;
         o.installation = f.root;
         o.dialogs = &dialogs;
@@ -114,10 +118,13 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
                     {ds::Value{std::int64_t{year}}});
         db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
                     "'Anna', 'a', 1, 0)");
+        db.execute("INSERT INTO MITGLIED_UMLAGE (MNr, UNr, Jahr, RNr) VALUES (1, 1, ?, 1)", {ds::Value{std::int64_t{year}}});
         db.execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Paechter, Wasserzaehler, Stromzaehler) "
                     "VALUES ('0000000001', '1', 1, 300, 0, 0, 0, 0)");  // the preview needs a garden
     });
-    MainWindow m(folder);
+    MainWindow m(folder, [](frame::ui::MenuRegistry& registry, app::PrintModules& modules) {
+        app::registerListWindows(registry, modules);
+    });
     auto& main = *m.main;
     auto& dialogs = m.dialogs;
     EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript();
@@ -138,6 +145,7 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         {"Individualbetraege1", "TFAbJahresIndividual", "Jahresrechnung: Individualbeträge"},
         {"Einzelansicht1", "TFAbJahresVorschau", "Jahresrechnung: Vorschau"},
         {"Erstellung1", "TFAbJahresErstellung", "Jahresrechnung Erstellung"},
+        {"Versicherte1", "TFListSonderVersicherung", "Liste der Versicherungsteilnehmner"},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.item);
@@ -153,6 +161,68 @@ TEST(BillingMenu, EveryEntryOpensItsWindow)
         QApplication::processEvents();
         EXPECT_EQ(opened, QString::fromLatin1(e.window)) << dialogs.transcript();
         EXPECT_EQ(caption, QString::fromUtf8(e.caption));
+    }
+}
+
+// The assignment windows' "Übersicht" > "… pro Mitglied" opens the participant list over them;
+// its "Vorschau" marks the participants and shows the list in the preview.
+TEST(BillingMenu, PerMemberListsFromTheAssignmentWindows)
+{
+    MenuFolder folder([](ds::Database& db, int year) {
+        db.execute("INSERT INTO VERSICHERUNG (VNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Beitragsart, VRNr) VALUES "
+                   "(1, ?, 1, 'Gartenhaftpflicht', 'Haftpfl.', '3', 1)",
+                   {ds::Value{std::int64_t{year}}});
+        db.execute("INSERT INTO UMLAGE (UNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Betrag, URNr) VALUES "
+                   "(1, ?, 1, 'Wegebau', 'Wegebau', 250000, 1)",
+                   {ds::Value{std::int64_t{year}}});
+        db.execute("INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) VALUES (1, 'Adler', "
+                   "'Anna', 'a', 1, 0)");
+        db.execute("INSERT INTO MITGLIED_VERSICHERUNG (MNr, VNr, Jahr, StaffelNr, Betrag, RNr) VALUES (1, 1, ?, 0, 45000, 1)",
+                   {ds::Value{std::int64_t{year}}});
+        db.execute("INSERT INTO MITGLIED_UMLAGE (MNr, UNr, Jahr, RNr) VALUES (1, 1, ?, 1)", {ds::Value{std::int64_t{year}}});
+    });
+    MainWindow m(folder);
+    auto& main = *m.main;
+    auto& dialogs = m.dialogs;
+    auto& printModules = m.printModules;
+
+    const struct {
+        const char* item;
+        const char* list;
+        const char* heading;
+    } cases[] = {
+        {"Versicherungen1", "TFListSonderVersicherung", "Gartenhaftpflicht - Individuelle Beiträge"},
+        {"Umlagen2", "TFListSonderUmlage", "Wegebau"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QString list, preview;
+        whenModal([&](QWidget* assignment) {
+            auto* perMember = assignment->findChild<QAction*>(QStringLiteral("MenuUebersichtProMitglied"));
+            ASSERT_NE(perMember, nullptr);
+            EXPECT_TRUE(perMember->isEnabled());
+            whenModal([&, assignment](QWidget* w) {
+                list = w->objectName();
+                whenModal([&, w, assignment](QWidget* p) {
+                    preview = p->windowTitle();
+                    p->close();
+                    QTimer::singleShot(0, [w, assignment] {
+                        w->close();
+                        QTimer::singleShot(0, [assignment] { assignment->close(); });
+                    });
+                });
+                auto* b = w->findChild<QPushButton*>(QStringLiteral("ButtonVorschau"));
+                ASSERT_NE(b, nullptr);
+                b->click();
+            });
+            perMember->trigger();
+        });
+        main.trigger(QString::fromLatin1(c.item));
+        QApplication::processEvents();
+        EXPECT_EQ(list, QString::fromLatin1(c.list)) << dialogs.transcript();
+        EXPECT_FALSE(preview.isEmpty()) << dialogs.transcript();
+        EXPECT_EQ(printModules.listHeading(), QString::fromUtf8(c.heading));
+        EXPECT_TRUE(dialogs.errors().empty()) << dialogs.transcript();
     }
 }
 
@@ -172,7 +242,7 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         db.execute("UPDATE VEREIN SET TextGemArbeit = 'Arbeitsstunden'");
     });
     QWidget* memberParent = nullptr;
-    MainWindow m(folder, [&memberParent](frame::ui::MenuRegistry& registry) {
+    MainWindow m(folder, [&memberParent](frame::ui::MenuRegistry& registry, app::PrintModules&) {
         registry.provide("Mitglieder1", [&memberParent](frame::ui::MenuContext& c) {
             memberParent = c.parent;
             return true;

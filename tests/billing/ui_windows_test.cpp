@@ -2,6 +2,7 @@
 // database, and pictures for the documentation (written when LUMO_SCREENSHOT_DIR is set).
 #include "billing/bulk_assignment.h"
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
+#include "lists/ui/tf_list_sonder_teilnehmer.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
@@ -187,6 +188,20 @@ TEST_F(BillingWindows, AssignmentWindows)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Jahresrechnung: Versicherungen zuordnen"));
     EXPECT_EQ(w.findChild<QTableView*>("GridZuordnungen")->model()->rowCount(), 1) << "Adler, Anna is active";
     shot(w, "versicherungen-zuordnen");
+
+    // The participant list of the year's insurances: Vorschau hands the marked run over.
+    lumo::lists::ui::TFListSonderVersicherung list(db, dialogs, &w);
+    std::vector<std::pair<bool, lumo::lists::ParticipantRun>> runs;
+    list.setPrint([&runs](bool toPrinter, const lumo::lists::ParticipantRun& r) { runs.emplace_back(toPrinter, r); });
+    ASSERT_TRUE(list.prepare());
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Liste der Versicherungsteilnehmner"));
+    EXPECT_FALSE(list.findChild<QPushButton*>("ButtonSteuerdatei")->isEnabled());
+    shot(list, "versicherungsteilnehmer");
+    click(list, "ButtonDrucken");
+    ASSERT_EQ(runs.size(), 1u) << dialogs.transcript();
+    EXPECT_TRUE(runs[0].first);
+    EXPECT_EQ(runs[0].second.heading, "Gartenhaftpflicht - einheitlicher Beitrag");
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM PERSON WHERE RNr > 0"), 3);
 
     TFAbJahresAuswahl choice("TFAbJahresVersicherungAuswahl", QStringLiteral("Jahresrechung: Versicherung zuordnen"),
                              {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Beitragsart")},
