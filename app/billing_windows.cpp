@@ -2,7 +2,9 @@
 
 #include "app/list_windows.h"
 #include "app/print_modules.h"
+#include "billing/ui/item_list_print.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "billing/ui/tf_ab_jahres_erstellung.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
@@ -68,6 +70,31 @@ bool openAssignments(MenuContext& c, PrintModules& printModules, billing::Defini
     return w.exec() == QDialog::Accepted;
 }
 
+// The billing window; its "Rechnungsdaten" entries open what the main menu's entries of the
+// same name open, over the billing window.
+bool openCreation(MenuContext& c, PrintModules& printModules)
+{
+    billing::ui::TFAbJahresErstellung w(*c.db, c.dialogs, c.progress, c.parent);
+    if (c.registry)
+        for (const char* item : {"Mitglieder1", "Pacht1", "Mitgliedsbeitraege1", "Rechnungstexte1", "Versicherung1", "Umlagen1",
+                                 "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1"})
+            if (const frame::ui::WindowOpener* open = c.registry->find(item))
+                w.setOpener(item, [open, c, &w] {
+                    MenuContext over = c;
+                    over.parent = &w;
+                    (*open)(over);
+                });
+    if (c.start)
+        w.setItemList(c.start->tabFunc(), [&c, &printModules, &w](int year) {
+            printModules.output().setParent(&w);
+            const print::ReportResult r = billing::ui::Rechnungsposten_Vorschau(
+                *c.db, QString::fromStdString(c.installation.string()), printModules.output(), year);
+            if (!r.ok) c.dialogs.error(r.message.toStdString());
+        });
+    if (!w.prepare()) return false;
+    return w.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 void registerBillingWindows(frame::ui::MenuRegistry& registry, PrintModules& printModules)
@@ -88,6 +115,7 @@ void registerBillingWindows(frame::ui::MenuRegistry& registry, PrintModules& pri
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
     });
+    registry.provide("Erstellung1", [&printModules](MenuContext& c) { return openCreation(c, printModules); });
     registry.provide("Versicherungen1", [&printModules](MenuContext& c) {
         return openAssignments(c, printModules, billing::DefinitionKind::Insurance);
     });
