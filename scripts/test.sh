@@ -10,8 +10,9 @@
 # (Qt's containers point into their blocks' middle) do not fail. Reports that lie wholly
 # inside system libraries are suppressed one by one, each with its reason, in
 # scripts/valgrind.supp. The memcheck run sets LUMO_UNDER_MEMCHECK=1 for its test programs.
-# On two cores the sanitizer run takes about 10 minutes and the memcheck run about 40 (see
-# README). LUMO_MEMCHECK=0 skips pass 2 locally; CI always runs both.
+# On the two shared cores of the build machine the sanitizer run took about 6 minutes and the
+# memcheck run about 30, each after its build. LUMO_MEMCHECK=0 skips pass 2 locally; CI always
+# runs both.
 # Extra arguments go to both ctest runs (e.g. -L datastore).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -93,7 +93,10 @@ TEST_F(PostingKillTest, EveryVoucherIsPostedWholeOrNotAtAll)
     int killed = 0;
     std::int64_t before = 0;
     for (int round = 0; round < 12; ++round) {
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random));
+        // The bound doubles from 5 ms each round, so the first kills come early in the run and
+        // later ones later, however fast this build is and however busy the machine.
+        const std::int64_t bound = std::int64_t{5000} << round;
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, bound)(random));
         if (runChild(delay, true)) ++killed;
         SCOPED_TRACE("round " + std::to_string(round));
         expectAccountsMatchPostedVouchers();
