@@ -9,12 +9,12 @@
 //                 next letters); raw as above.
 #include "bench_folder.h"
 #include "ratio_main.h"
+#include "silent_dialogs.h"
 
 #include "datastore/database.h"
 #include "datastore/installation.h"
 #include "datastore/table.h"
 #include "frame/ui/table_model.h"
-#include "frame/user_dialogs.h"
 #include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "frame/ui/cursor_grid.h"
 
@@ -49,17 +49,6 @@ constexpr int kSurnameCount = static_cast<int>(std::size(kSurnames));
 // Every surname comes with 2 500 numbered variants, inserted in a shuffled order.
 std::string surname(int i) { return std::string(kSurnames[i % kSurnameCount]) + std::to_string(i / kSurnameCount); }
 
-class SilentDialogs : public frame::UserDialogs {
-public:
-    void information(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
-    bool confirmOkCancel(const std::string&) override { return false; }
-    bool confirmYesNo(const std::string&, bool) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
 
 struct Folder : bench::BenchFolder {
     Folder() : BenchFolder("lumo-member-bench")
@@ -83,15 +72,7 @@ Folder& folder()
     return f;
 }
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "member_window_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return bench::offscreenApp<QApplication>("member_window_bench"); }
 
 const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}, {"Ort", {}}};
 
@@ -124,7 +105,7 @@ std::size_t rawRows(sqlite3_stmt* st)
 void MemberOpen_lumo(benchmark::State& state)
 {
     auto& f = folder();
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     for (auto _ : state) {
         masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
         if (!logic.open()) state.SkipWithError("open");
@@ -159,7 +140,7 @@ void MemberSearch_lumo(benchmark::State& state)
 {
     auto& f = folder();
     app();
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
@@ -179,7 +160,7 @@ void MemberSearchWarm_lumo(benchmark::State& state)
 {
     auto& f = folder();
     app();
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);

@@ -673,13 +673,12 @@ void Table::readNear(int before, int after,
     for (const auto& r : read(false, after + 1)) onRow(r.rowid, r.values);
 }
 
-bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
+std::string Table::locateQuery(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt,
+                               std::vector<Value>& params) const
 {
-    checkBrowse();
     auto fields = splitList(fieldList);
     if (fields.size() != values.size() || fields.empty())
         throw DbError("Suche: Anzahl der Felder und Werte stimmt nicht überein.", m_name);
-    std::vector<Value> params;
     std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldDef* fd = m_def->field(fields[i]);
@@ -704,9 +703,22 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
         } else {
             sql += " AND " + col + " = ?";
             params.push_back(v);
+            // Indexes on a text lead with its sort key; equal texts have equal keys, and
+            // naming the key lets the lookup use the index instead of scanning the table.
+            if (text && hasSortKeyColumn(*m_def, *fd)) {
+                sql += " AND " + quoteIdent(sortKeyColumn(fd->name)) + " = ?";
+                params.push_back(m_db.sortKey(v));
+            }
         }
     }
-    sql += " ORDER BY " + orderBy(false) + " LIMIT 1";
+    return sql + " ORDER BY " + orderBy(false);
+}
+
+bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
+{
+    checkBrowse();
+    std::vector<Value> params;
+    const std::string sql = locateQuery(fieldList, values, opt, params) + " LIMIT 1";
     auto st = statement(sql, params);
     if (!stepRow(st.get())) return false;
     readRow(st.get());
@@ -714,6 +726,17 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
     m_bof = m_eof = false;
     notifyDetails();
     return true;
+}
+
+std::vector<std::int64_t> Table::locateAll(const std::string& fieldList, const std::vector<Value>& values)
+{
+    requireOpen();
+    std::vector<Value> params;
+    const std::string sql = locateQuery(fieldList, values, {}, params);
+    auto lease = statement(sql, params);
+    std::vector<std::int64_t> rows;
+    while (stepRow(lease.get())) rows.push_back(sqlite3_column_int64(lease.get(), 0));
+    return rows;
 }
 
 std::vector<Value> Table::coerceKey(const std::vector<Value>& key) const

@@ -38,9 +38,14 @@ public:
             }
         });
         if (auto* bar = findChild<QToolBar*>()) {
-            bar->addSeparator();
-            QAction* pdf = bar->addAction(QStringLiteral("Als PDF speichern"));
+            // First in the bar: the bar's end is cut off into an overflow menu when the
+            // window is narrow, and saving a PDF is what a treasurer does most here.
+            auto* pdf = new QAction(QStringLiteral("Als PDF speichern"), bar);
             pdf->setObjectName(QStringLiteral("PdfSpeichern"));
+            pdf->setToolTip(QStringLiteral("Den Bericht als PDF-Datei speichern"));
+            QAction* firstAction = bar->actions().value(0);
+            bar->insertAction(firstAction, pdf);
+            bar->insertSeparator(firstAction);
             connect(pdf, &QAction::triggered, this, [this] { savePdf(); });
         }
     }
@@ -71,10 +76,7 @@ std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString
     auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, parent);
     dlg->setWindowTitle(options.title);
     dlg->resize(options.size);
-    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
-        w->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        w->setZoomFactor(options.zoom);
-    }
+    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) w->setZoomMode(QPrintPreviewWidget::FitToWidth);
     return dlg;
 }
 
@@ -119,7 +121,6 @@ ReportResult previewProtocol(const QString& installationFolder, lumo::ds::Databa
         PreviewOptions o;
         o.title = QString::fromUtf8(kProtocolPreviewTitle);
         o.size = QSize(800, 800);
-        o.zoom = 1.0;
         return preview(protocol.job(), QString(), o, parent);
     } catch (const ReportError& e) {
         return ReportResult::failure(e.message());

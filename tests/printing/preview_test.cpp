@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
 using namespace lumo::print;
 using namespace lumo::print::test;
@@ -29,9 +30,22 @@ TEST(Preview, ProtocolPreviewWindow)
     EXPECT_EQ(dlg->size(), QSize(800, 800));
     auto* w = dlg->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::CustomZoom);
-    EXPECT_DOUBLE_EQ(w->zoomFactor(), 1.0);
+    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
     EXPECT_GE(w->pageCount(), 4);
+
+    // "Als PDF speichern" is a button the user sees at the default size, not an entry of
+    // the toolbar's overflow menu.
+    auto* bar = dlg->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    auto* pdf = dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern"));
+    ASSERT_NE(pdf, nullptr);
+    QWidget* button = bar->widgetForAction(pdf);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->geometry().x() << " in " << bar->width();
+
+    const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) EXPECT_TRUE(dlg->grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
     dlg->close();
 }
 
