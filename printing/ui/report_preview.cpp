@@ -38,14 +38,17 @@ public:
             }
         });
         if (auto* bar = findChild<QToolBar*>()) {
-            // First in the bar: the bar's end is cut off into an overflow menu when the
-            // window is narrow, and saving a PDF is what a treasurer does most here.
+            // First in the bar: should the window be made narrow, the bar's end is cut off
+            // into an overflow menu, and saving a PDF is what a treasurer does most here.
             auto* pdf = new QAction(QStringLiteral("Als PDF speichern"), bar);
             pdf->setObjectName(QStringLiteral("PdfSpeichern"));
             pdf->setToolTip(QStringLiteral("Den Bericht als PDF-Datei speichern"));
             QAction* firstAction = bar->actions().value(0);
             bar->insertAction(firstAction, pdf);
             bar->insertSeparator(firstAction);
+            // Small icons: at the default width of 800 pixels the bar then shows every button,
+            // printing and page setup included, instead of hiding the last in its overflow.
+            bar->setIconSize(QSize(16, 16));
             connect(pdf, &QAction::triggered, this, [this] { savePdf(); });
         }
     }

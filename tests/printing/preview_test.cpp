@@ -33,16 +33,20 @@ TEST(Preview, ProtocolPreviewWindow)
     EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
     EXPECT_GE(w->pageCount(), 4);
 
-    // "Als PDF speichern" is a button the user sees at the default size, not an entry of
-    // the toolbar's overflow menu.
+    // "Als PDF speichern" and every other button of the toolbar (printing too) is one the
+    // user sees at the default size, none is pushed into the toolbar's overflow menu.
     auto* bar = dlg->findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
-    auto* pdf = dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern"));
-    ASSERT_NE(pdf, nullptr);
-    QWidget* button = bar->widgetForAction(pdf);
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isVisible());
-    EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->geometry().x() << " in " << bar->width();
+    ASSERT_NE(dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern")), nullptr);
+    EXPECT_EQ(bar->actions().value(0)->objectName(), QStringLiteral("PdfSpeichern"));
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        EXPECT_TRUE(bar->rect().contains(button->geometry()))
+            << a->text().toStdString() << " at " << button->geometry().right() << " in " << bar->width();
+    }
 
     const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
     if (!shots.isEmpty()) EXPECT_TRUE(dlg->grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
