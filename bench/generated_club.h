@@ -3,9 +3,10 @@
 // the same work on a small and on a large club. Every person has the linked rows a member
 // sheet and the master-data windows show: a third are applicants, the members have a
 // membership record and a garden in one of five colonies, every tenth lives in a partnership,
-// every fifth has two children, every twentieth holds a special function and every
-// twenty-fifth an award. The rows are inserted raw (one transaction): building 100 000
-// persons through the program's logic takes minutes, and the benchmarks measure reading.
+// every fifth has two children, the members among the second partners hold a special
+// function and every twenty-fifth member an award. The rows are inserted raw (one
+// transaction): building 100 000 persons through the program's logic takes minutes, and the
+// benchmarks measure reading.
 
 #include "datastore/database.h"
 #include "datastore/installation.h"
@@ -71,7 +72,7 @@ inline void generateClub(ds::Database& db, int persons)
         if (member) {
             db.execute("INSERT INTO MITGLIED (MNr, Eintrittsdatum, Sonderfunktion, Auszeichnung) VALUES (?, "
                        "'01.04.1985', ?, ?)",
-                       {I(p), I(p % 20 == 1), I(p % 25 == 1)});
+                       {I(p), I(p % 10 == 2), I(p % 25 == 1)});
             db.execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Pachtpreis, Paechter, "
                        "Wasserzaehler, Stromzaehler) VALUES (?, ?, ?, 312.5, 0, 1, 1, 0, 0)",
                        {S(clubGarden(p)), S(std::to_string(p)), I(p % kClubColonies + 1)});
@@ -87,7 +88,7 @@ inline void generateClub(ds::Database& db, int persons)
                            {I(child), S(clubSurname(p)), S(name)});
                 db.execute("INSERT INTO BEZIEHUNG (PNr, KindNr, Bezeichnung) VALUES (?, ?, 'Kind')", {I(p), I(child)});
             }
-        if (member && p % 20 == 1)
+        if (member && p % 10 == 2)
             db.execute("INSERT INTO FUNKTIONSTRAEGER (PNr, Funktion) VALUES (?, ?)", {I(p), I(p % 3 + 1)});
         if (member && p % 25 == 1)
             db.execute("INSERT INTO AUSZEICHNUNGSTRAEGER (PNr, Auszeichnung) VALUES (?, 1)", {I(p)});

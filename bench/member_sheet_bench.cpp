@@ -71,14 +71,14 @@ void sheet(benchmark::State& state, int persons)
     masterdata::StammMitgliedPflegenLogic logic(*club->db, dialogs);
     if (!logic.open()) return state.SkipWithError("open");
     // A member in the middle of the club with a partner, children, a garden and a function.
-    const std::int64_t pnr = persons / 2 / 100 * 100 + 1;
+    const std::int64_t pnr = persons / 2 + 2;
     if (!logic.persons().locate("PNr", ds::Value{pnr})) return state.SkipWithError("person");
     const QString folder = QString::fromStdString(club->dir.string());
     PagesOutput output;
     auto preview = [&] {
         print::TFListStandardDruck module(*club->db, folder, output);
         const print::ReportResult r = module.Stammblatt_Vorschau();
-        if (!r.ok) state.SkipWithError(r.message.toStdString());
+        if (!r.ok) state.SkipWithError(r.message.toStdString().c_str());
     };
     for (auto _ : state)
         if (!logic.memberSheet(preview) || output.pages != 1) state.SkipWithError("sheet");

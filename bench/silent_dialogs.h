@@ -4,6 +4,8 @@
 
 #include "frame/user_dialogs.h"
 
+#include <QByteArray>
+
 #include <cstdio>
 
 namespace lumo::bench {

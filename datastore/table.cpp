@@ -686,8 +686,13 @@ std::string Table::locateQuery(const std::string& fieldList, const std::vector<V
         std::string col = quoteIdent(fd->name);
         Value v = coerce(fd->name, values[i]);
         bool text = fd->type == FieldType::String || fd->type == FieldType::Memo;
+        // Indexes on a text lead with its sort key; equal texts have equal keys, and naming
+        // the key lets the lookup use the index instead of scanning the table.
+        const bool keyed = text && hasSortKeyColumn(*m_def, *fd);
+        const std::string key = keyed ? quoteIdent(sortKeyColumn(fd->name)) : std::string();
         if (isNull(v)) {
             sql += " AND (" + col + " IS NULL" + (text ? " OR " + col + " = '')" : ")");
+            if (keyed) sql += " AND (" + key + " IS NULL OR " + key + " = '')";
         } else if (text && (opt.partialKey || opt.caseInsensitive)) {
             std::string s = std::get<std::string>(v);
             if (opt.caseInsensitive) {
@@ -703,10 +708,8 @@ std::string Table::locateQuery(const std::string& fieldList, const std::vector<V
         } else {
             sql += " AND " + col + " = ?";
             params.push_back(v);
-            // Indexes on a text lead with its sort key; equal texts have equal keys, and
-            // naming the key lets the lookup use the index instead of scanning the table.
-            if (text && hasSortKeyColumn(*m_def, *fd)) {
-                sql += " AND " + quoteIdent(sortKeyColumn(fd->name)) + " = ?";
+            if (keyed) {
+                sql += " AND " + key + " = ?";
                 params.push_back(m_db.sortKey(v));
             }
         }
