@@ -1,7 +1,10 @@
 #include "app/billing_windows.h"
 
+#include "app/list_windows.h"
 #include "app/print_modules.h"
+#include "billing/ui/item_list_print.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "billing/ui/tf_ab_jahres_erstellung.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
@@ -51,12 +54,43 @@ bool openAssignments(MenuContext& c, PrintModules& printModules, billing::Defini
 {
     billing::ui::TFAbJahresZuordnung w(*c.db, c.dialogs, c.progress, kind, c.parent);
     const bool insurance = kind == billing::DefinitionKind::Insurance;
-    w.setOverview([&c, &printModules, &w, insurance](int, int year) {
+    w.setOverview([&c, &printModules, &w, insurance, kind](int list, int year) {
+        if (list == 1) {  // "Versicherungen pro Mitglied" / "Umlagen pro Mitglied": the participant list
+            MenuContext over = c;
+            over.parent = &w;
+            openParticipantList(over, printModules, kind);
+            return;
+        }
         printModules.withListModule(*c.db, c.dialogs, &w, [insurance, year](print::TFListStandardDruck& m) {
             forYear(m, insurance, insurance ? "Übersicht Versicherungsnehmer" : "Übersicht Umlagenteilnehmer", year);
             return insurance ? m.Versicherungsnehmer_Vorschau() : m.Umlagenteilnehmer_Vorschau();
         });
     });
+    if (!w.prepare()) return false;
+    return w.exec() == QDialog::Accepted;
+}
+
+// The billing window; its "Rechnungsdaten" entries open what the main menu's entries of the
+// same name open, over the billing window.
+bool openCreation(MenuContext& c, PrintModules& printModules)
+{
+    billing::ui::TFAbJahresErstellung w(*c.db, c.dialogs, c.progress, c.parent);
+    if (c.registry)
+        for (const char* item : {"Mitglieder1", "Pacht1", "Mitgliedsbeitraege1", "Rechnungstexte1", "Versicherung1", "Umlagen1",
+                                 "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1"})
+            if (const frame::ui::WindowOpener* open = c.registry->find(item))
+                w.setOpener(item, [open, c, &w] {
+                    MenuContext over = c;
+                    over.parent = &w;
+                    (*open)(over);
+                });
+    if (c.start)
+        w.setItemList(c.start->tabFunc(), [&c, &printModules, &w](int year) {
+            printModules.output().setParent(&w);
+            const print::ReportResult r = billing::ui::Rechnungsposten_Vorschau(
+                *c.db, QString::fromStdString(c.installation.string()), printModules.output(), year);
+            if (!r.ok) c.dialogs.error(r.message.toStdString());
+        });
     if (!w.prepare()) return false;
     return w.exec() == QDialog::Accepted;
 }
@@ -81,6 +115,7 @@ void registerBillingWindows(frame::ui::MenuRegistry& registry, PrintModules& pri
         if (!w.prepare()) return false;
         return w.exec() == QDialog::Accepted;
     });
+    registry.provide("Erstellung1", [&printModules](MenuContext& c) { return openCreation(c, printModules); });
     registry.provide("Versicherungen1", [&printModules](MenuContext& c) {
         return openAssignments(c, printModules, billing::DefinitionKind::Insurance);
     });

@@ -4,6 +4,7 @@
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
 #include "app/billing_windows.h"
+#include "app/list_windows.h"
 #include "app/masterdata_windows.h"
 #include "app/bookkeeping_windows.h"
 #include "app/voucher_windows.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     lumo::app::registerMasterdataWindows(registry, printModules);
     lumo::app::registerBookkeepingWindows(registry, printModules);
     lumo::app::registerBillingWindows(registry, printModules);
+    lumo::app::registerListWindows(registry, printModules);
     lumo::app::registerVoucherWindows(registry);
 
     registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {

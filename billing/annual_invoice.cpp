@@ -562,15 +562,12 @@ void storeInvoice(ds::Database& db, const Invoice& v, const std::string& invoice
                    {I(v.rechnungsnr), I(d.postenINr), I(d.betrag.scaled())});
 }
 
-JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate)
+JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
+                                    const std::string& invoiceDate)
 {
     JahresrechnungResult r;
-    auto inputs = loadInvoiceInputs(year.db(), year.year(), pnr, pnr);
-    if (inputs.empty() || !inputs[0].rechnung || inputs[0].geloescht) return r;
-    if (year.db().queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
-                           {I(pnr), Value{std::to_string(year.year())}}) > 0)
-        return r;
-    InvoiceResult computed = computeInvoice(year, inputs[0]);
+    if (!inputs.rechnung || inputs.geloescht || hasInvoice) return r;
+    InvoiceResult computed = computeInvoice(year, inputs);
     if (!computed.ok()) {
         r.outcome = InvoiceOutcome::Failed;
         r.error = computed.error;
@@ -580,6 +577,15 @@ JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const s
     r.outcome = InvoiceOutcome::Created;
     r.total = computed.invoice.rechnungsbetrag;
     return r;
+}
+
+JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate)
+{
+    auto inputs = loadInvoiceInputs(year.db(), year.year(), pnr, pnr);
+    if (inputs.empty()) return {};
+    const bool exists = year.db().queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
+                                           {I(pnr), Value{std::to_string(year.year())}}) > 0;
+    return Jahresrechnung(year, inputs[0], exists, invoiceDate);
 }
 
 // ------------------------------------------------------------------------------ marking

@@ -212,6 +212,10 @@ struct JahresrechnungResult {
     ds::Money total;
 };
 JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate);
+// The same for inputs read beforehand (a run reads them per PNr range); hasInvoice says
+// whether the person has an invoice of the year already.
+JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
+                                    const std::string& invoiceDate);
 
 // Marks PERSON.Rechnung for every person in one transaction. previewMarking leaves out the
 // rule that non-members other than applicants get no invoice (the preview lists them).

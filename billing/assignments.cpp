@@ -134,8 +134,6 @@ frame::FormState AssignmentLogic::state() const
     s.setEnabled("MenuZuordnen", change);
     s.setEnabled("MenuBeitraegeAktualisieren", change);
     s.setEnabled("MenuSortierungAktualisieren", change);
-    // The per-member lists are special lists that the list print module does not offer yet.
-    s.setEnabled("MenuUebersichtProMitglied", false);
     std::string who;
     if (has) who = m_persons->field("Name").asString() + ", " + m_persons->field("Vorname").asString();
     s.setText("LabelPerson", who);

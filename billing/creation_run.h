@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo::ds {
 class Database;
@@ -35,6 +36,11 @@ namespace lumo::billing {
 // Asks for another invoice date when the user declines today's (TFAbJahresErstellungDatum):
 // the checked, normalised date text, or nothing when the user cancels.
 using InvoiceDateQuestion = std::function<std::optional<std::string>(const std::string& today)>;
+
+// Shown when "Erstellen und Buchen" finds the invoices created but not all posted (a run that
+// ended early): the missing postings are made, nothing is created or posted twice.
+inline constexpr const char* kPostingResumedText =
+    "Die Jahresrechnungen sind erstellt, aber noch nicht alle gebucht. Die fehlenden Buchungen werden jetzt nachgeholt.";
 
 struct CreationRunResult {
     enum class Outcome {
@@ -73,14 +79,34 @@ public:
 
     // The steps, for tests and the demo club. Each returns the number of failed persons.
     bool Rechnungsdaten_Fuellen(int year);
+    // -1 when the common invoice data could not be written (nothing was created). Sets
+    // JErstellung = year when no person failed.
     int JahresrechnungenErstellen(int year, const std::string& invoiceDate);
     void JahresrechnungenPruefen(int year);
+    // Posts every unposted invoice of the year.
     int JahresrechnungenSollstellen(int year);
     int JahresrechnungenSollstellungZurueck(int year);
-    // false when an invoice is still posted ("Die Jahresrechnungen sind bereits sollgestellt!").
+    // false when an invoice is still posted ("Die Jahresrechnungen sind bereits sollgestellt!";
+    // then nothing is deleted).
     bool JahresrechnungenZuruecknehmen(int year);
 
 private:
+    // clearProtocol is false when a failed run takes its work back: the lines that name the
+    // failed persons stay in the protocol the user is shown.
+    int sollstellungZurueck(int year, bool clearProtocol);
+    // Each invoice of the year that `where` selects, in PNr order, in a transaction of its own
+    // with the bar ("text" + n + " Personen"); a failing person is rolled back and named.
+    int invoiceRun(int year, const std::string& where, const std::string& caption, const std::string& text,
+                   const std::function<void(std::int64_t pnr)>& work);
+    // Failed persons, or -1 when refused.
+    int zuruecknehmen(int year, bool clearProtocol);
+    // In a unit of its own; a failure is written to the protocol with the context.
+    bool writeJErstellung(int year, const std::string& context);
+    void startProtocol(const std::string& firstLine, bool clear);
+    void protocolLines(const std::vector<std::string>& lines);
+    void personFailed(const std::string& line, const std::string& reason);
+    void showProtocol();
+
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     frame::Progress& m_progress;

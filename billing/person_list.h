@@ -22,7 +22,7 @@ namespace lumo::billing {
 
 // Members that are not deleted (community work, individual amounts).
 inline constexpr const char* kMemberListFilter = "(Geloescht = 'FALSE')and (Mitglied = 'TRUE')";
-// Members and applicants that are not deleted (preview).
+// Members and applicants that are not deleted (preview, billing window).
 inline constexpr const char* kPreviewListFilter =
     "(Geloescht = 'FALSE') and ((Mitglied = 'TRUE') or (Beitragsschluessel = 'b'))";
 

@@ -655,9 +655,11 @@ void Table::readNear(int before, int after,
         std::vector<Read> rows;
         if (limit <= 0) return rows;
         std::vector<Value> params;
-        std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) +
-                          " AND " + keyCondition(key.columns, key.values, backward, !backward, params) +
-                          " ORDER BY " + orderBy(backward) + " LIMIT ?";
+        // Two statements: the operands of one + expression may be evaluated in any order, and
+        // the filter's parameters must come before the key's.
+        std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
+        sql += " AND " + keyCondition(key.columns, key.values, backward, !backward, params) + " ORDER BY " +
+               orderBy(backward) + " LIMIT ?";
         params.push_back(Value{static_cast<std::int64_t>(limit)});
         auto lease = statement(sql, params);
         sqlite3_stmt* st = lease.get();

@@ -1,7 +1,13 @@
-// The insurance and levy lists of the list print module: definitions with their rates, and
-// the participants of each definition of a year.
+// The insurance and levy lists of the list print module: definitions with their rates, the
+// participants of each definition of a year, and the marked persons with their assignments.
+#include "datastore/money.h"
 #include "datastore/table.h"
+#include "printing/format.h"
 #include "printing/list_standard_druck.h"
+
+#include <QDate>
+#include <set>
+#include <unordered_map>
 
 namespace lumo::print {
 
@@ -47,7 +53,51 @@ void prepareLevyParticipants(TFListStandardDruck& m)
     filterBy(m.table(ListTable::MitgliedUmlage), m.LevyFilter, "iJahrRNr");
 }
 
+// MITGLIED_UMLAGE of LevyFilter by position; the levies unfiltered.
+void prepareLevyMembers(TFListStandardDruck& m)
+{
+    filterBy(m.table(ListTable::MitgliedUmlage), m.LevyFilter, "iJahrRNr");
+    m.table(ListTable::Umlage).setFiltered(false);
+}
+
+// The layout cannot add up the levies' amounts (they sit on the levy, not on the assignment),
+// so the total of the listed assignments reaches it as the text parameter "P_Summe".
+void setLevyTotal(TFListStandardDruck& m)
+{
+    std::unordered_map<std::int64_t, std::int64_t> amount;  // UNr -> Betrag, scaled
+    Table& levies = m.table(ListTable::Umlage);
+    for (levies.first(); !levies.eof() && levies.hasRecord(); levies.next())
+        amount[levies.field("UNr").asInteger()] = levies.field("Betrag").asMoney().scaled();
+    std::set<std::int64_t> listed;  // PERSON shows the marked persons only
+    Table& persons = m.table(ListTable::Person);
+    for (persons.first(); !persons.eof() && persons.hasRecord(); persons.next()) listed.insert(persons.field("PNr").asInteger());
+    std::int64_t total = 0;
+    Table& rows = m.table(ListTable::MitgliedUmlage);
+    for (rows.first(); !rows.eof() && rows.hasRecord(); rows.next())
+        if (listed.count(rows.field("MNr").asInteger())) total += amount[rows.field("UNr").asInteger()];
+    m.procedure().setParameter(QStringLiteral("P_Summe"),
+                               formatMoney(total) + QLatin1Char(' ') + currencySignForYear(QDate::currentDate().year()));
+}
+
+ListReport insuranceMembers()
+{
+    return {QStringLiteral("RepVersicherung"), QStringLiteral("Versicherungsteilnehmer"), false, prepareInsuranceParticipants};
+}
+
+ListReport levyMembers()
+{
+    return {QStringLiteral("RepUmlage"), QStringLiteral("Umlagenteilnehmer"), false, [](TFListStandardDruck& m) {
+                prepareLevyMembers(m);
+                setLevyTotal(m);
+            }};
+}
+
 }  // namespace
+
+ReportResult TFListStandardDruck::Versicherung_Vorschau() { return runReport(Destination::Preview, insuranceMembers()); }
+ReportResult TFListStandardDruck::Versicherung_Drucken() { return runReport(Destination::Printer, insuranceMembers()); }
+ReportResult TFListStandardDruck::Umlagen_Vorschau() { return runReport(Destination::Preview, levyMembers()); }
+ReportResult TFListStandardDruck::Umlagen_Drucken() { return runReport(Destination::Printer, levyMembers()); }
 
 ReportResult TFListStandardDruck::VersicherungenDef_Vorschau()
 {

@@ -165,6 +165,14 @@ public:
     ReportResult Versicherungsnehmer_Vorschau();
     ReportResult UmlagenDef_Vorschau();
     ReportResult Umlagenteilnehmer_Vorschau();
+    // The persons marked with RNr > 0, in that order, each with the assignments of
+    // InsuranceFilter / LevyFilter in position order (iJahrRNr): "RepVersicherung" (default
+    // heading "Versicherungsteilnehmer") and "RepUmlage" ("Umlagenteilnehmer"). The levy list
+    // gets the total of its assignments as the parameter "P_Summe".
+    ReportResult Versicherung_Vorschau();
+    ReportResult Versicherung_Drucken();
+    ReportResult Umlagen_Vorschau();
+    ReportResult Umlagen_Drucken();
 
 private:
     void prepareCommon(Destination destination);

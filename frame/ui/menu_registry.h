@@ -35,6 +35,8 @@ class StartSequence;
 
 namespace lumo::frame::ui {
 
+class MenuRegistry;
+
 struct MenuContext {
     QWidget* parent = nullptr;   // the main window
     ds::Database* db = nullptr;  // nullptr while the connection is closed (take-over)
@@ -43,6 +45,9 @@ struct MenuContext {
     StartSequence* start = nullptr;  // numbering(), tabFunc(), menuText(); nullptr without a connection
     std::filesystem::path installation;
     int year = 0;                // the year a window is opened for (the closing-form check's); 0: its own choice
+    // The openers of the main menu, for a window that offers some of its entries again
+    // (the billing window's "Rechnungsdaten"); nullptr outside the main window.
+    const MenuRegistry* registry = nullptr;
 };
 
 using WindowOpener = std::function<bool(MenuContext&)>;

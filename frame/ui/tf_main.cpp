@@ -283,7 +283,9 @@ void TFMain::menuText()
 
 MenuContext TFMain::context()
 {
-    return MenuContext{this, m_db.get(), *m_dialogs, *m_meldung, m_start.get(), m_options.installation};
+    MenuContext c{this, m_db.get(), *m_dialogs, *m_meldung, m_start.get(), m_options.installation};
+    c.registry = &m_registry;
+    return c;
 }
 
 bool TFMain::openWindow(const std::string& name, int year)

@@ -2,10 +2,14 @@
 // database, and pictures for the documentation (written when LUMO_SCREENSHOT_DIR is set).
 #include "billing/bulk_assignment.h"
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
+#include "lists/ui/tf_list_sonder_teilnehmer.h"
 #include "billing/ui/tf_ab_stamm_definition.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
+#include "billing/ui/tf_ab_jahres_erstellung.h"
+#include "frame/ui/cursor_grid.h"
+#include "datastore/table.h"
 #include "billing/annual_invoice.h"
 #include "datastore/transaction.h"
 #include "billing_fixture.h"
@@ -185,6 +189,20 @@ TEST_F(BillingWindows, AssignmentWindows)
     EXPECT_EQ(w.findChild<QTableView*>("GridZuordnungen")->model()->rowCount(), 1) << "Adler, Anna is active";
     shot(w, "versicherungen-zuordnen");
 
+    // The participant list of the year's insurances: Vorschau hands the marked run over.
+    lumo::lists::ui::TFListSonderVersicherung list(db, dialogs, &w);
+    std::vector<std::pair<bool, lumo::lists::ParticipantRun>> runs;
+    list.setPrint([&runs](bool toPrinter, const lumo::lists::ParticipantRun& r) { runs.emplace_back(toPrinter, r); });
+    ASSERT_TRUE(list.prepare());
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Liste der Versicherungsteilnehmner"));
+    EXPECT_FALSE(list.findChild<QPushButton*>("ButtonSteuerdatei")->isEnabled());
+    shot(list, "versicherungsteilnehmer");
+    click(list, "ButtonDrucken");
+    ASSERT_EQ(runs.size(), 1u) << dialogs.transcript();
+    EXPECT_TRUE(runs[0].first);
+    EXPECT_EQ(runs[0].second.heading, "Gartenhaftpflicht - einheitlicher Beitrag");
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM PERSON WHERE RNr > 0"), 3);
+
     TFAbJahresAuswahl choice("TFAbJahresVersicherungAuswahl", QStringLiteral("Jahresrechung: Versicherung zuordnen"),
                              {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Beitragsart")},
                              {{"1", {"1", "Gartenhaftpflicht", "einheitlich"}}, {"2", {"2", "Unfallversicherung", "individuell"}}},
@@ -278,4 +296,66 @@ TEST_F(BillingWindows, CommunityWorkIndividualAmountsAndPreview)
     InvoiceYear year(db, Y, InvoiceOptions::creation());
     EXPECT_EQ(Jahresrechnung(year, people[1], "01.03.2026").total, lumo::ds::Money::fromCents(19200));
     tx.commit();
+}
+
+// The billing window over many persons reads only the rows its grid shows, and the search
+// and the panel follow the cursor.
+TEST_F(BillingWindows, CreationWindowOverManyPersonsReadsOnlyWhatItShows)
+{
+    constexpr int n = 5000;
+    db.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+               "INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) "
+               "SELECT i, 'Person ' || substr('0000' || i, -5), 'Eva', 'a', 1, 0 FROM k",
+               {Value{std::int64_t{n}}});
+    db.execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, Rechnungsbetrag, "
+               "Restbetrag, Sollstellung, Gedruckt) VALUES (20264321, 4321, '2026', '05.01.2026', 'Person 04321 2026', "
+               "1000000, 1000000, 1, 1)");
+    TFAbJahresErstellung w(db, dialogs, progress);
+    ASSERT_TRUE(w.prepare());
+    shot(w, "erstellung");
+    auto& model = w.grid()->tableModel();
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Person 00001"));
+    EXPECT_EQ(model.totalCount(), n);
+    EXPECT_LT(model.cachedRows(), n / 4);
+
+    type(w, "EditSuchen", QStringLiteral("person 04321"));
+    EXPECT_EQ(w.logic().persons().field("PNr").asInteger(), 4321);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelRechnung"))->text(), QStringLiteral("Rechnung: Person 04321 2026"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelStatus"))->text(), QStringLiteral("Gedruckt"));
+    EXPECT_LT(model.cachedRows(), n / 4);
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+}
+
+// The invoice date question takes only a date: normalised, or refused with the date check's
+// message (an empty text too).
+TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
+{
+    const struct {
+        const char* typed;
+        const char* date;   // accepted date, or nullptr
+        const char* error;  // message when refused
+    } cases[] = {
+        {"1.2.27", "01.02.2027", nullptr},
+        {"15.03.2026", "15.03.2026", nullptr},
+        {"31.02.2026", nullptr, "'31.02.2026'  ist kein gültiges Datum!"},
+        {"3.13.2026", nullptr, "'3.13.2026'  ist kein gültiges Datum!"},
+        {"", nullptr, "''  ist kein gültiges Datum!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        lumo::frame::ScriptedDialogs answers;
+        TFAbJahresErstellungDatum d(answers, "13.12.2026");
+        EXPECT_EQ(d.edit()->text(), QStringLiteral("13.12.2026"));
+        d.show();
+        d.edit()->setText(QString::fromUtf8(c.typed));
+        d.accept();
+        if (c.date) {
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(d.date(), c.date);
+            EXPECT_TRUE(answers.calls().empty()) << answers.transcript();
+        } else {
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(answers.errors(), std::vector<std::string>{c.error});
+        }
+    }
 }

@@ -98,6 +98,20 @@ TEST_F(GermanOrder, NamesSortIgnoringCaseWithUmlautsAsTheirBaseLetters)
     EXPECT_EQ(names(t), std::vector<std::string>{"Müller"}) << "a range is exact";
 }
 
+// A grid reads the page of its cursor with readNear: on a filtered view (the filter's literals
+// are bound parameters) it must start at the cursor's record, as readWindow does.
+TEST_F(GermanOrder, ReadNearOnAFilteredViewStartsAtTheCursor)
+{
+    t.setFilter("(Name <> 'Zander') and (Vorname <> 'Zoe')");
+    t.setFiltered(true);
+    t.first();
+    std::vector<std::string> near, window;
+    t.readNear(0, 2, [&](std::int64_t, const std::vector<Value>& v) { near.push_back(std::get<std::string>(v[1])); });
+    t.readWindow(0, 3, [&](std::int64_t, const std::vector<Value>& v) { window.push_back(std::get<std::string>(v[1])); });
+    EXPECT_EQ(near, (std::vector<std::string>{"Adler", "Müller", "müller"}));
+    EXPECT_EQ(near, window);
+}
+
 TEST_F(GermanOrder, NearestSearchFindsWhatAGermanTypes)
 {
     struct Case { const char* typed; const char* found; };

@@ -1,0 +1,184 @@
+#include "billing/creation_window.h"
+
+#include "billing/person_list.h"
+#include "billing/values.h"
+#include "datastore/database.h"
+#include "datastore/table.h"
+#include "frame/program_status.h"
+#include "frame/start_sequence.h"
+#include "frame/unit_of_work.h"
+#include "frame/user_dialogs.h"
+#include "frame/year_init.h"
+
+namespace lumo::billing {
+
+using ds::Money;
+using ds::Value;
+
+AbJahresErstellungLogic::AbJahresErstellungLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress)
+    : m_db(db), m_dialogs(dialogs), m_progress(progress), m_persons(std::make_unique<ds::Table>(db, "PERSON"))
+{
+}
+
+AbJahresErstellungLogic::~AbJahresErstellungLogic() = default;
+
+bool AbJahresErstellungLogic::attempt(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const ds::DbError& e) {
+        reportDbError(m_dialogs, e, "Jahresrechnung");
+        return false;
+    }
+}
+
+bool AbJahresErstellungLogic::open()
+{
+    return attempt([&] {
+        m_persons->setIndexName("iNameVorname");
+        m_persons->setFilter(kPreviewListFilter);
+        m_persons->setFiltered(true);
+        if (!m_persons->isOpen()) m_persons->open();
+        m_persons->first();
+        refresh();
+    });
+}
+
+void AbJahresErstellungLogic::refresh()
+{
+    attempt([&] {
+        m_year = readBillingYear(m_db);
+        auto flag = [this](const char* kind) {
+            return m_db.queryInt("SELECT count(*) FROM VERBRAUCHSABRECHNUNG WHERE Kennzeichen = ? AND Jahresrechnung = 1",
+                                 {Value{std::string(kind)}}) > 0;
+        };
+        m_waterOnInvoice = flag("w");
+        m_electricityOnInvoice = flag("s");
+        const auto club = m_db.queryRows("SELECT TextGemArbeit FROM VEREIN LIMIT 1");
+        m_workCaption = club.empty() || textOf(club[0][0]).empty() ? frame::kDefaultGemArbeitCaption : textOf(club[0][0]);
+        if (m_persons->isOpen()) m_persons->refresh();
+        readInvoice();
+    });
+}
+
+bool AbJahresErstellungLogic::search(const std::string& name)
+{
+    if (!m_persons->isOpen()) return false;
+    return attempt([&] {
+        if (name.empty()) m_persons->first();
+        else m_persons->findNearest({Value{name}});
+        readInvoice();
+    });
+}
+
+void AbJahresErstellungLogic::moved()
+{
+    attempt([&] { readInvoice(); });
+}
+
+void AbJahresErstellungLogic::readInvoice()
+{
+    m_invoice = {};
+    if (!m_persons->isOpen() || !m_persons->hasRecord()) return;
+    const auto rows = m_db.queryRows(
+        "SELECT Rechnungsnr, Bezeichnung, Rechnungsdatum, Rechnungsbetrag, Sollstellung, Gedruckt, "
+        "Wasser, WRNr, Wassergeld, Strom, SRNr, Stromgeld FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
+        {m_persons->field("PNr").value(), Value{std::to_string(m_year.year)}});
+    if (rows.empty()) return;
+    const auto& r = rows.front();
+    InvoicePanel& v = m_invoice;
+    v.exists = true;
+    v.rechnungsnr = intOf(r[0]);
+    v.bezeichnung = textOf(r[1]);
+    v.rechnungsdatum = textOf(r[2]);
+    v.rechnungsbetrag = Money::fromScaled(intOf(r[3]));
+    v.posted = intOf(r[4]) != 0;
+    v.printed = intOf(r[5]) != 0;
+    // A bill is shown only when the invoice carries it and its kind goes onto the invoice.
+    auto bill = [this](bool carried, bool onInvoice, const Value& rnr, const Value& amount, const char* table) {
+        CarriedBill b;
+        b.shown = carried && onInvoice;
+        if (!b.shown) return b;
+        b.amount = Money::fromScaled(intOf(amount));
+        const auto dates = m_db.queryRows(std::string("SELECT RDatum FROM ") + table + " WHERE RNr = ?", {rnr});
+        if (!dates.empty()) b.date = textOf(dates.front()[0]);
+        return b;
+    };
+    v.water = bill(intOf(r[6]) != 0, m_waterOnInvoice, r[7], r[8], "WABRECHNUNG");
+    v.electricity = bill(intOf(r[9]) != 0, m_electricityOnInvoice, r[10], r[11], "SABRECHNUNG");
+}
+
+frame::FormState AbJahresErstellungLogic::state() const
+{
+    frame::FormState s;
+    s.setText("LabelJahr", yearHeader(m_year.year));
+    const InvoicePanel& v = m_invoice;
+    const bool person = m_persons->isOpen() && m_persons->hasRecord();
+    if (person)
+        s.setText("SelectedName", m_persons->field("Name").asString() + ", " + m_persons->field("Vorname").asString());
+    s.setText("LabelRechnung", v.exists ? "Rechnung: " + v.bezeichnung
+                                        : (person ? "Keine Jahresrechnung " + std::to_string(m_year.year) : ""));
+    s.setText("LabelRechnungsdatum", v.exists ? v.rechnungsdatum : "");
+    s.setText("LabelRechnungsbetrag", v.exists ? v.rechnungsbetrag.toString(m_year.year) : "");
+    s.setText("LabelStatus", v.printed ? "Gedruckt" : (v.posted ? "sollgestellt" : ""));
+    for (const char* w : {"LabelVom", "LabelRechnungsdatum", "LabelTextRechnungsbetrag", "LabelRechnungsbetrag"})
+        s.setVisible(w, v.exists);
+    const struct {
+        const CarriedBill& bill;
+        const char* group;
+        const char* date;
+        const char* amount;
+    } groups[] = {{v.water, "GroupWasser", "LabelWasserDatum", "LabelWasserBetrag"},
+                  {v.electricity, "GroupStrom", "LabelStromDatum", "LabelStromBetrag"}};
+    for (const auto& g : groups) {
+        s.setVisible(g.group, g.bill.shown);
+        s.setText(g.date, g.bill.date);
+        s.setText(g.amount, g.bill.shown ? g.bill.amount.toString(m_year.year) : "");
+    }
+    return s;
+}
+
+CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate)
+{
+    CreationRunResult result;
+    if (attempt([&] { m_year = readBillingYear(m_db); })) {
+        CreationRun run(m_db, m_dialogs, m_progress);
+        result = run.ErstellenUndBuchen(m_year.year, today, askDate);
+    }
+    refresh();
+    return result;
+}
+
+TakeBackResult AbJahresErstellungLogic::zuruecknehmen()
+{
+    TakeBackResult result;
+    if (attempt([&] { m_year = readBillingYear(m_db); })) {
+        CreationRun run(m_db, m_dialogs, m_progress);
+        result = run.Zuruecknehmen(m_year.year);
+    }
+    refresh();
+    return result;
+}
+
+bool AbJahresErstellungLogic::showItems(frame::TFTabFunc& tf, const std::function<void(int year)>& preview)
+{
+    bool created = false;
+    if (!attempt([&] {
+            m_year = readBillingYear(m_db);
+            created = m_year.displayMode;
+        }))
+        return false;
+    if (created) {
+        m_dialogs.information(kAlreadyCreated);
+        return false;
+    }
+    const int year = m_year.year;
+    // RechnungspostenFuellen shows its own message and reports the failure as its result.
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) { return !frame::RechnungspostenFuellen(tf, year); }))
+        return false;
+    if (preview) preview(year);
+    return true;
+}
+
+}  // namespace lumo::billing

@@ -1,0 +1,296 @@
+// The annual invoice creation run: creating and posting, the take-back, the date rule, and
+// what a failing person does to the run.
+#include "billing/annual_invoice.h"
+#include "billing/creation_run.h"
+#include "billing/invoice_items.h"
+#include "billing_fixture.h"
+#include "datastore/money.h"
+#include "frame/program_status.h"
+#include "frame/protocol.h"
+#include "receivable_check.h"
+
+#include <algorithm>
+
+using namespace lumo::billing;
+using lumo::ds::Money;
+using lumo::ds::Value;
+using lumo::test::BillingFixture;
+using lumo::test::Y;
+using Outcome = CreationRunResult::Outcome;
+
+namespace {
+
+Value I(std::int64_t v) { return Value{v}; }
+const std::string kToday = "01.03.2026";
+
+// Adler: rent 100.00 (400 m² at 0.25) + fee 48.00; Berg: fee 48.00 and 20.00 community work
+// credited (-20.00); Null: nothing to bill; Zero: rent 30.00 and -30.00 community work;
+// Gone: deleted.
+struct Run : BillingFixture {
+    std::int64_t adler = 0, berg = 0, null = 0, zero = 0, gone = 0;
+    lumo::test::Books before;
+
+    Run()
+    {
+        sql("INSERT INTO VEREIN (Name, Pachtpreis1) VALUES ('KGV', 0.25)");
+        sql("UPDATE BEITRAGSSTATUS SET BeitragVerein = 480000 WHERE Kennzeichen = 'a'");
+        sql("INSERT INTO KOLONIE (KolonieNr, Text) VALUES (3, 'Sonnenhang')");
+        adler = addMember("Adler", "a");
+        berg = addMember("Berg", "a");
+        null = addMember("Null", "-");
+        zero = addMember("Zero", "-");
+        gone = addMember("Gone", "a", true, true);
+        garden("12", 400, adler);
+        garden("13", 120, zero);
+        sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, 200000)", {I(berg), I(Y)});
+        sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, 300000)", {I(zero), I(Y)});
+        before = lumo::test::booksOf(db, Y);
+    }
+
+    void sql(const std::string& s, const std::vector<Value>& params = {}) { db.execute(s, params); }
+
+    void garden(const std::string& gbez, double area, std::int64_t tenant)
+    {
+        const std::string gnr = std::string(10 - gbez.size(), '0') + gbez;
+        sql("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Pachtpreis, Paechter, Wasserzaehler, Stromzaehler) "
+            "VALUES (?, ?, 3, ?, 0, 1, 1, 0, 0)",
+            {Value{gnr}, Value{gbez}, Value{area}});
+        sql("INSERT INTO PAECHTER (MNr, GNr) VALUES (?, ?)", {I(tenant), Value{gnr}});
+    }
+
+    CreationRunResult create(std::optional<std::string> otherDate = std::nullopt)
+    {
+        CreationRun run(db, dialogs, progress);
+        return run.ErstellenUndBuchen(Y, kToday, [&](const std::string&) { return otherDate; });
+    }
+
+    int jErstellung() { return lumo::frame::readProgramStatus(db)->JErstellung; }
+    std::vector<std::string> protocol() { return lumo::frame::TFProtDruck(db, dialogs).lines(); }
+    bool protocolHas(const std::string& line)
+    {
+        auto l = protocol();
+        return std::find(l.begin(), l.end(), line) != l.end();
+    }
+    Money total(std::int64_t pnr)
+    {
+        return Money::fromScaled(count("SELECT Rechnungsbetrag FROM JAHRESRECHNUNG WHERE PNr = ?", {I(pnr)}));
+    }
+    std::int64_t invoices() { return count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026'"); }
+};
+
+TEST_F(Run, CreatesAndPostsEveryInvoiceOnceAndTheBooksBalance)
+{
+    dialogs.confirm(true, "Rechnungsdatum 01.03.2026");
+    const CreationRunResult r = create();
+    EXPECT_EQ(r.outcome, Outcome::Done) << dialogs.transcript();
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(r.invoices, 3);
+    EXPECT_EQ(jErstellung(), Y);
+
+    // Null has nothing on the invoice, Zero a total of 0 from +30 and -30, which stays.
+    EXPECT_EQ(total(adler), euro(14800));
+    EXPECT_EQ(total(berg), euro(2800));
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr IN (?, ?)", {I(null), I(gone)}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr = ?", {I(zero)}), 1);
+    EXPECT_EQ(total(zero), Money{});
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsdatum <> ?", {Value{kToday}}), 0);
+
+    // Billing year = calendar year: the bookings carry the invoice date. The work credit is
+    // a debit of its absolute amount.
+    EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG WHERE Datum <> ?", {Value{kToday}}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG WHERE Buchungstyp = 's' AND Betrag = 200000 AND Belegnr = ?",
+                    {Value{std::to_string(invoiceNumber(Y, berg))}}),
+              1);
+    lumo::test::expectReceivablesBalance(db, Y, before);
+    const std::int64_t receivables = GetEIKNr(db, "j", Y).value;
+    EXPECT_EQ(Money::fromScaled(count("SELECT Soll - Haben FROM KONTO WHERE IKNr = ?", {I(receivables)})),
+              Money::fromScaled(count("SELECT sum(Rechnungsbetrag) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026'")));
+
+    EXPECT_EQ(protocol(), std::vector<std::string>{"Sollstellung Jahresrechnungen 2026"});
+    EXPECT_NE(progress.log().find("Start(Jahresrechnungen,Erstellen für 4 Personen,4,1,0) Step Step Step Step Complete"),
+              std::string::npos)
+        << progress.log();
+
+    // A second run stops at once and changes nothing.
+    const auto books = lumo::test::booksOf(db, Y);
+    const std::int64_t bookings = count("SELECT count(*) FROM BUCHUNG");
+    const CreationRunResult again = create();
+    EXPECT_EQ(again.outcome, Outcome::AlreadyCreated);
+    EXPECT_EQ(dialogs.calls().back().text, "Jahresrechnungen bereits erstellt");
+    EXPECT_EQ(lumo::test::booksOf(db, Y), books);
+    EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG"), bookings);
+}
+
+TEST_F(Run, AnotherBillingYearPostsOnTheFirstOfJanuary)
+{
+    auto status = *lumo::frame::readProgramStatus(db);
+    status.Kalenderjahr = Y + 1;
+    lumo::frame::writeProgramStatus(db, status);
+    dialogs.confirm(false, "Rechnungsdatum");  // not today: the date dialog gives another
+    EXPECT_EQ(create("15.02.2027").outcome, Outcome::Done) << dialogs.transcript();
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsdatum = '15.02.2027'"), 3);
+    EXPECT_GT(count("SELECT count(*) FROM BUCHUNG"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG WHERE Datum <> '01.01.2026'"), 0);
+}
+
+TEST_F(Run, NoDateChosenChangesNothing)
+{
+    dialogs.confirm(false, "Rechnungsdatum");
+    EXPECT_EQ(create(std::nullopt).outcome, Outcome::Cancelled);
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(jErstellung(), Y - 1);
+}
+
+// A person whose invoice cannot be made is named in the protocol with the reason, rolled
+// back alone, and the failed run takes every invoice back; mended, the next run succeeds.
+TEST_F(Run, AFailingPersonFailsTheRunAndEverythingIsTakenBack)
+{
+    const struct {
+        const char* what;
+        std::string name;  // Berg's name in the protocol
+        std::function<void()> spoil, mend;
+        const char* reason;
+    } cases[] = {
+        {"status key without fees", "Berg",
+         [&] { sql("UPDATE PERSON SET Beitragsschluessel = 'q' WHERE PNr = ?", {I(berg)}); },
+         [&] { sql("UPDATE PERSON SET Beitragsschluessel = 'a' WHERE PNr = ?", {I(berg)}); }, "Beitragsschlüssel \"q\""},
+        // 40 + " 2026 Kol. 3 GNr. 14": the invoice name (also the booking text) has 50 places
+        {"invoice name longer than 50", std::string(40, 'B'),
+         [&] {
+             sql("UPDATE PERSON SET Name = ? WHERE PNr = ?", {Value{std::string(40, 'B')}, I(berg)});
+             garden("14", 10, berg);
+         },
+         [&] {
+             sql("UPDATE PERSON SET Name = 'Berg' WHERE PNr = ?", {I(berg)});
+             sql("DELETE FROM PAECHTER WHERE MNr = ?", {I(berg)});
+         },
+         "Bezeichnung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        dialogs.confirm(true);
+        const CreationRunResult r = create();
+        EXPECT_EQ(r.outcome, Outcome::CreationFailed);
+        EXPECT_EQ(r.errors, 1);
+        EXPECT_EQ(r.invoices, 0);
+        EXPECT_NE(dialogs.transcript().find("Fehler bei der Erstellung der Jahresrechnungen!"), std::string::npos);
+        EXPECT_EQ(jErstellung(), Y - 1);
+        EXPECT_EQ(count("SELECT count(*) FROM RECHNUNGSDETAIL") + count("SELECT count(*) FROM BUCHUNG"), 0);
+        EXPECT_EQ(lumo::test::booksOf(db, Y), before);
+        const auto lines = protocol();
+        const auto at = std::find(lines.begin(), lines.end(), "Fehler: " + std::to_string(berg) + ":" + c.name + ",Eva");
+        ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+        ASSERT_NE(at + 1, lines.end());
+        EXPECT_NE((at + 1)->find(c.reason), std::string::npos) << *(at + 1);
+        EXPECT_EQ(lines.back(), "Jahresrechnungen zurücknehmen 2026");
+        c.mend();
+    }
+    dialogs.confirm(true);
+    EXPECT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
+    lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+// A posting that fails (an item without its income account) takes back the postings of the
+// year and leaves the invoices unposted; the next run posts them once the account is there.
+TEST_F(Run, AFailedPostingIsTakenBackAndTheNextRunPostsTheRest)
+{
+    const std::int64_t rentItem = GetIPNr(db, "p", Y).value;
+    const std::int64_t rentAccount = count("SELECT Einnahmenkontonr FROM RECHNUNGSPOSTEN WHERE IPNr = ?", {I(rentItem)});
+    sql("UPDATE RECHNUNGSPOSTEN SET Einnahmenkontonr = 0 WHERE IPNr = ?", {I(rentItem)});
+    dialogs.confirm(true);
+    const CreationRunResult r = create();
+    EXPECT_EQ(r.outcome, Outcome::PostingFailed);
+    EXPECT_EQ(r.errors, 2);  // Adler and Zero rent a garden
+    EXPECT_EQ(r.invoices, 3);
+    EXPECT_EQ(jErstellung(), Y);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG") + count("SELECT count(*) FROM SOLLSTELLUNG"), 0);
+    EXPECT_EQ(lumo::test::booksOf(db, Y), before);
+    EXPECT_TRUE(protocolHas("Fehler: " + std::to_string(adler) + ":Adler,Eva"));
+    EXPECT_TRUE(protocolHas("Sollstellung Jahresrechnungen zurücknehmen 2026"));
+    EXPECT_NE(dialogs.transcript().find("Fehler bei der Sollstellung der Jahresrechnungen!"), std::string::npos);
+
+    sql("UPDATE RECHNUNGSPOSTEN SET Einnahmenkontonr = ? WHERE IPNr = ?", {I(rentAccount), I(rentItem)});
+    const CreationRunResult again = create();
+    EXPECT_EQ(again.outcome, Outcome::Done) << dialogs.transcript();
+    EXPECT_NE(dialogs.transcript().find(kPostingResumedText), std::string::npos);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 0"), 0);
+    lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+// A run that ended before JErstellung was written (some persons created, others not) is
+// completed by the next: one invoice per person, all posted once.
+TEST_F(Run, ARunThatEndedEarlyIsCompleted)
+{
+    {
+        PersonenPruefen(db, Y, false);
+        CreationRun run(db, dialogs, progress);
+        ASSERT_EQ(run.JahresrechnungenErstellen(Y, "02.03.2026"), 0);
+    }
+    auto status = *lumo::frame::readProgramStatus(db);
+    status.JErstellung = Y - 1;
+    lumo::frame::writeProgramStatus(db, status);
+    sql("DELETE FROM RECHNUNGSDETAIL WHERE Rechnungsnr = ?", {I(invoiceNumber(Y, berg))});
+    sql("DELETE FROM JAHRESRECHNUNG WHERE PNr = ?", {I(berg)});
+
+    dialogs.confirm(true);
+    EXPECT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
+    EXPECT_EQ(invoices(), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsdatum = '02.03.2026'"), 2);
+    lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+TEST_F(Run, TakeBackIsRefusedWhileABankCarrierExistsAndRestoresTheBooksAfter)
+{
+    dialogs.confirm(true);
+    ASSERT_EQ(create().outcome, Outcome::Done);
+    const struct {
+        const char* typ;
+        const char* text;
+    } carriers[] = {
+        {"L", "Lastschriftdatenträger wurde bereits erstellt.\n\rBitte erst zurücknehmen!"},
+        {"G", "Gutschriftdatenträger wurde bereits erstellt.\n\rBitte erst zurücknehmen!"},
+    };
+    CreationRun run(db, dialogs, progress);
+    for (const auto& c : carriers) {
+        sql("INSERT INTO SAMMELZAHLUNG (SZNr, Typ, Jahr) VALUES (1, ?, ?)", {Value{std::string(c.typ)}, I(Y)});
+        EXPECT_EQ(run.Zuruecknehmen(Y).outcome, TakeBackResult::Outcome::Refused);
+        EXPECT_EQ(dialogs.calls().back().text, c.text);
+        EXPECT_EQ(invoices(), 3);
+        sql("DELETE FROM SAMMELZAHLUNG");
+    }
+
+    dialogs.confirm(false, "Die Jahresrechnungen werden zurückgenommen!");
+    EXPECT_EQ(run.Zuruecknehmen(Y).outcome, TakeBackResult::Outcome::Cancelled);
+    EXPECT_EQ(invoices(), 3);
+
+    dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
+    EXPECT_EQ(run.Zuruecknehmen(Y).outcome, TakeBackResult::Outcome::Done) << dialogs.transcript();
+    EXPECT_EQ(jErstellung(), Y - 1);
+    EXPECT_EQ(invoices() + count("SELECT count(*) FROM RECHNUNGSDETAIL") + count("SELECT count(*) FROM SOLLSTELLUNG") +
+                  count("SELECT count(*) FROM BUCHUNG"),
+              0);
+    EXPECT_EQ(lumo::test::booksOf(db, Y), before);
+    EXPECT_EQ(protocol(), (std::vector<std::string>{"Sollstellung Jahresrechnungen zurücknehmen 2026",
+                                                    "Jahresrechnungen zurücknehmen 2026"}));
+
+    // And it can be created again.
+    dialogs.confirm(true);
+    EXPECT_EQ(create().outcome, Outcome::Done);
+    lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+TEST_F(Run, InvoicesAreNotDeletedWhileTheyArePosted)
+{
+    dialogs.confirm(true);
+    ASSERT_EQ(create().outcome, Outcome::Done);
+    CreationRun run(db, dialogs, progress);
+    EXPECT_FALSE(run.JahresrechnungenZuruecknehmen(Y));
+    EXPECT_EQ(dialogs.calls().back().text, "Die Jahresrechnungen sind bereits sollgestellt!");
+    EXPECT_EQ(invoices(), 3);
+    EXPECT_EQ(jErstellung(), Y);
+}
+
+}  // namespace
