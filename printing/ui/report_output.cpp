@@ -77,6 +77,7 @@ ReportResult WidgetReportOutput::output(ReportJob& job, const QString& reportNam
     PreviewOptions o;
     o.title = settings.previewTitle;
     o.size = settings.previewSize;
+    o.zoom = settings.previewZoom;
     return preview(job, reportName, o, m_parent);
 }
 

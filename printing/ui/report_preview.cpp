@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 
 namespace lumo::print::ui {
@@ -53,6 +54,22 @@ public:
         }
     }
     QString error() const { return m_error; }
+    void setZoomLimit(double zoom) { m_zoom = zoom; }
+
+protected:
+    // The window opens fit to width; when the caller's zoom is smaller than that, its zoom.
+    // The fitting zoom is known once the window has its size, right after the first show.
+    void showEvent(QShowEvent* event) override
+    {
+        QPrintPreviewDialog::showEvent(event);
+        if (m_zoomPlaced) return;
+        m_zoomPlaced = true;
+        QTimer::singleShot(0, this, [this] {
+            auto* w = findChild<QPrintPreviewWidget*>();
+            if (w && w->zoomMode() == QPrintPreviewWidget::FitToWidth && m_zoom > 0 && m_zoom < w->zoomFactor())
+                w->setZoomFactor(m_zoom);
+        });
+    }
 
 private:
     void savePdf()
@@ -67,6 +84,8 @@ private:
     ReportJob& m_job;
     QString m_report;
     QString m_error;
+    double m_zoom = 0;
+    bool m_zoomPlaced = false;
 };
 
 }  // namespace
@@ -80,6 +99,7 @@ std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString
     dlg->setWindowTitle(options.title);
     dlg->resize(options.size);
     if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) w->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    dlg->setZoomLimit(options.zoom);
     return dlg;
 }
 
@@ -124,6 +144,7 @@ ReportResult previewProtocol(const QString& installationFolder, lumo::ds::Databa
         PreviewOptions o;
         o.title = QString::fromUtf8(kProtocolPreviewTitle);
         o.size = QSize(800, 800);
+        o.zoom = 1.0;
         return preview(protocol.job(), QString(), o, parent);
     } catch (const ReportError& e) {
         return ReportResult::failure(e.message());

@@ -1,9 +1,10 @@
 #pragma once
 // Window layer of the report engine: the screen preview and the printer dialog.
 //
-// preview(): a QPrintPreviewDialog with the caller's title and size, opened fit to width (a
-// fixed zoom of 100 % shows a third of an A4 page at the default size and hides its right
-// edge); the report is painted into it page by page; from it the user prints (Qt's printer
+// preview(): a QPrintPreviewDialog with the caller's title and size, opened at the caller's
+// zoom or, when a page is wider than the window at that zoom, fit to width (at 100 % an A4
+// page does not fit the default 800 pixels and its right edge was hidden); the report is
+// painted into it page by page; from it the user prints (Qt's printer
 // dialog) or saves a PDF ("Als PDF speichern", the first button of the toolbar, so that a
 // narrow window never pushes it into the toolbar's overflow menu). Qt's preview records every page as a QPicture while it is open, so
 // the memory of a preview grows with the page count: about 20 kB per page of a 50-row list
@@ -32,6 +33,7 @@ namespace lumo::print::ui {
 struct PreviewOptions {
     QString title = QStringLiteral("Vorschau");
     QSize size{800, 800};
+    double zoom = 1.0;   // 1.0 = 100 %; never more than fits the width
 };
 
 // The preview window, not yet shown. Checks the report first (ReportError).
@@ -45,7 +47,7 @@ using PrinterQuestion = std::function<bool(QPrinter& printer, QWidget* parent)>;
 ReportResult print(ReportJob& job, const QString& reportName, QWidget* parent = nullptr, const PrinterQuestion& ask = {});
 
 // The run protocol, for Protokoll_Vorschau and Protokoll_drucken of the frame:
-// preview "Vorschau Protokoll", 800 x 800; print after the printer dialog.
+// preview "Vorschau Protokoll", 800 x 800, zoom 100 %; print after the printer dialog.
 ReportResult previewProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent = nullptr);
 ReportResult printProtocol(const QString& installationFolder, lumo::ds::Database& db, QWidget* parent = nullptr,
                            const PrinterQuestion& ask = {});
