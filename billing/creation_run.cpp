@@ -5,7 +5,6 @@
 #include "billing/receivables.h"
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/engine_errors.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
@@ -95,7 +94,8 @@ void CreationRun::protocolLines(const std::vector<std::string>& lines)
 {
     // After the person's rollback, in a unit of its own, so the lines survive it.
     ds::Transaction tx(m_db);
-    for (const std::string& l : lines) ds::appendProtocolLine(m_db, l);
+    frame::TFProtDruck protocol(m_db, m_dialogs);
+    for (const std::string& l : lines) protocol.WriteProtocolLine(l);
     tx.commit();
 }
 
