@@ -173,7 +173,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
     }
 
     std::vector<std::int64_t> toBill;
-    for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE Geloescht = 'FALSE' AND Rechnung = 'TRUE' ORDER BY PNr"))
+    for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE coalesce(Geloescht, 0) = 0 AND Rechnung = 1 ORDER BY PNr"))
         toBill.push_back(intOf(r[0]));
     const int n = static_cast<int>(toBill.size());
     Steps steps(m_progress, "Jahresrechnungen", "Erstellen für " + std::to_string(n) + " Personen", n);
@@ -197,6 +197,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
             existing.insert(intOf(r[0]));
         std::size_t next = first;  // inputs hold every person of the range; bill those of toBill
         for (const InvoiceInputs& in : inputs) {
+            while (next <= last && toBill[next] < in.pnr) ++next;
             if (next > last || in.pnr != toBill[next]) continue;
             ++next;
             std::string reason;
