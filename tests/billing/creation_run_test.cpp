@@ -201,6 +201,21 @@ TEST_F(Run, AFailingPersonFailsTheRunAndEverythingIsTakenBack)
     lumo::test::expectReceivablesBalance(db, Y, before);
 }
 
+// Without the year's common invoice data no invoice is made: the engine's error is in the
+// protocol and the run counts as failed.
+TEST_F(Run, CommonDataThatCannotBeWrittenStopsTheRun)
+{
+    sql("DROP TABLE RECHNUNGSDATEN");
+    dialogs.confirm(true);
+    EXPECT_EQ(create().outcome, Outcome::CreationFailed);
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(jErstellung(), Y - 1);
+    EXPECT_TRUE(protocolHas("Fehler beim Füllen der allgemeinen Rechnungsdaten."));
+    const auto lines = protocol();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("BDEFehler: Rechnungsdaten ", 0) == 0; }))
+        << ::testing::PrintToString(lines);
+}
+
 // A posting that fails (an item without its income account) takes back the postings of the
 // year and leaves the invoices unposted; the next run posts them once the account is there.
 TEST_F(Run, AFailedPostingIsTakenBackAndTheNextRunPostsTheRest)
