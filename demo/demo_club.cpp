@@ -26,6 +26,7 @@ const std::vector<DemoStep>& demoSteps()
         {"Abrechnungsdaten", buildBilling},
         {"Belege und EB-Werte", buildVouchers},
         {"Gemeinschaftsarbeit", buildCommunityWork},
+        {"Jahresrechnungen", buildInvoices},
         // stays last: the copy holds what all steps before made
         {"Datensicherung", buildBackup},
     };

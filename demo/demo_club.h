@@ -106,6 +106,10 @@ void buildCommunityWork(DemoClub& club);
 // tax) typed in the voucher window and posted, and the opening balances of bank and cash.
 void buildVouchers(DemoClub& club);
 
+// The annual invoices of the billing year, created and posted by the creation run (after
+// every step that puts an amount on an invoice).
+void buildInvoices(DemoClub& club);
+
 // The backup step (last): a dated copy of the data folder below COPY, made by the copy run.
 void buildBackup(DemoClub& club);
 

@@ -82,18 +82,23 @@ std::optional<ParticipantRun> ParticipantListLogic::run(const RateChoice& choose
     std::vector<ds::Value> params{I(d->key)};
     const std::string definition = std::string("(") + m_t.key + " = " + std::to_string(d->key) + ")";
     r.filter = definition;
-    if (m_t.insurance()) {
-        if (d->rule == billing::kRuleUniform) r.heading += " - einheitlicher Beitrag";
-        else if (d->rule == billing::kRuleIndividual) r.heading += " - Individuelle Beiträge";
-        else if (d->rule == billing::kRuleGraduated) {
-            const std::optional<std::int64_t> rate = chooseRate(billing::graduatedRateRows(m_db, d->key));
-            if (!rate) return std::nullopt;
-            const auto names = m_db.queryRows("SELECT Bezeichnung FROM STAFFELBEITRAG WHERE ENr = ?", {I(*rate)});
-            r.heading += " - Staffelbeitrag: " + (names.empty() ? std::string() : billing::textOf(names[0][0]));
-            r.filter = "(StaffelNr = " + std::to_string(*rate) + ")and " + definition;
-            selection += " AND StaffelNr = ?";
-            params.push_back(I(*rate));
+    try {
+        if (m_t.insurance()) {
+            if (d->rule == billing::kRuleUniform) r.heading += " - einheitlicher Beitrag";
+            else if (d->rule == billing::kRuleIndividual) r.heading += " - Individuelle Beiträge";
+            else if (d->rule == billing::kRuleGraduated) {
+                const std::optional<std::int64_t> rate = chooseRate(billing::graduatedRateRows(m_db, d->key));
+                if (!rate) return std::nullopt;
+                const auto names = m_db.queryRows("SELECT Bezeichnung FROM STAFFELBEITRAG WHERE ENr = ?", {I(*rate)});
+                r.heading += " - Staffelbeitrag: " + (names.empty() ? std::string() : billing::textOf(names[0][0]));
+                r.filter = "(StaffelNr = " + std::to_string(*rate) + ")and " + definition;
+                selection += " AND StaffelNr = ?";
+                params.push_back(I(*rate));
+            }
         }
+    } catch (const ds::DbError& e) {
+        frame::showEngineError(m_dialogs, e);
+        return std::nullopt;
     }
     std::int64_t marked = 0;
     if (!frame::runUnit(m_db, billing::shown(m_dialogs), [&](ds::Transaction&) {

@@ -2,7 +2,6 @@
 // total that the creation's computation stores, and every kind of amount appears on someone.
 #include "billing/annual_invoice.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
-#include "datastore/transaction.h"
 #include "demo/demo_club.h"
 #include "fixture.h"
 #include "frame/recording_progress.h"
@@ -55,19 +54,16 @@ TEST(DemoPreview, ShowsWhatTheComputationStores)
     EXPECT_EQ(w.findChild<QLabel*>("LabelSumme")->text(),
               QString::fromStdString(logic.current().invoice.rechnungsbetrag.toString(year)));
 
-    billing::PersonenPruefen(*db, year, false);
-    billing::InvoiceYear computation(*db, year, billing::InvoiceOptions::creation());
-    int created = 0;
+    // The demo club's invoices were made by the creation run: each shows the stored total.
+    int stored = 0;
     for (const auto& [pnr, total] : shown) {
-        ds::Transaction tx(*db);
-        const auto r = billing::Jahresrechnung(computation, pnr, "01.03." + std::to_string(year));
-        tx.commit();
-        ASSERT_NE(r.outcome, billing::InvoiceOutcome::Failed) << r.error;
-        if (r.outcome != billing::InvoiceOutcome::Created) continue;
-        ++created;
-        EXPECT_EQ(r.total, total) << pnr;
+        const auto rows = db->queryRows("SELECT Rechnungsbetrag FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
+                                        {ds::Value{pnr}, ds::Value{std::to_string(year)}});
+        if (rows.empty()) continue;
+        ++stored;
+        EXPECT_EQ(ds::Money::fromScaled(std::get<std::int64_t>(rows[0][0])), total) << pnr;
     }
-    EXPECT_GT(created, 40);
+    EXPECT_GT(stored, 40);
     EXPECT_EQ(db->queryInt("SELECT count(*) FROM JAHRESRECHNUNG j WHERE Rechnungsbetrag <> "
                            "(SELECT coalesce(sum(Betrag), 0) FROM RECHNUNGSDETAIL d WHERE d.Rechnungsnr = j.Rechnungsnr)"),
               0);

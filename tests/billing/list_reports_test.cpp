@@ -158,20 +158,21 @@ void expectInOrder(const QString& t, const QStringList& texts)
 
 TEST_F(MemberLists, InsurancesOfTheYearPerMarkedPerson)
 {
+    m.inst.db->execute("UPDATE PERSON SET RNr = 0 WHERE PNr = 2");  // no insurance this year: not a participant
     m.druck->InsuranceFilter = QStringLiteral("Jahr = 2026");
     m.druck->ListHeading.clear();
     const ReportResult r = m.druck->Versicherung_Vorschau();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     const QString t = pdfText();
+    // One line per assignment, persons in print order, their insurances in position order.
     expectInOrder(t, {QStringLiteral("KGV Am Mühlenbach"), QStringLiteral("Versicherungsteilnehmer"), QStringLiteral("Adler, Anna"),
-                      QStringLiteral("Gartenhaftpflicht"), QStringLiteral("4,50 €"), QStringLiteral("Becker, Hans"),
-                      QStringLiteral("Lindenweg 3, 04109 Leipzig"), QStringLiteral("Gartenhaftpflicht"),
-                      QStringLiteral("Laubenbrand"), QStringLiteral("bis 20.000 EUR"), QStringLiteral("12,00 €"),
-                      QStringLiteral("Özdemir, Aylin"), QStringLiteral("04109 Leipzig"), QStringLiteral("Personen: 3"),
-                      QStringLiteral("Summe 21,00 €")});
+                      QStringLiteral("Haftpfl."), QStringLiteral("4,50 €"), QStringLiteral("Becker, Hans"),
+                      QStringLiteral("Lindenweg 3, 04109 Leipzig"), QStringLiteral("Haftpfl."), QStringLiteral("Becker, Hans"),
+                      QStringLiteral("Brand"), QStringLiteral("bis 20.000 EUR"), QStringLiteral("12,00 €"),
+                      QStringLiteral("Personen: 2"), QStringLiteral("Summe 21,00 €")});
     EXPECT_FALSE(t.contains(QStringLiteral("Carl"))) << t.toStdString();
-    EXPECT_FALSE(t.contains(QStringLiteral("Vorjahresschutz"))) << t.toStdString();
-    EXPECT_EQ(t.count(QStringLiteral(", 04109")), 1) << "Komma ohne Straße:\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Vorjahr"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Özdemir"))) << t.toStdString();
 }
 
 TEST_F(MemberLists, OneGraduatedRateUnderTheCallersHeading)
@@ -181,21 +182,23 @@ TEST_F(MemberLists, OneGraduatedRateUnderTheCallersHeading)
     ASSERT_TRUE(m.druck->Versicherung_Vorschau().ok);
     const QString t = pdfText();
     EXPECT_TRUE(t.contains(QStringLiteral("Laubenbrand - Staffelbeitrag: bis 20.000 EUR"))) << t.toStdString();
-    EXPECT_FALSE(t.contains(QStringLiteral("Gartenhaftpflicht"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Haftpfl."))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Summe 12,00 €"))) << t.toStdString();
 }
 
 TEST_F(MemberLists, LeviesWithTheirTotal)
 {
+    m.inst.db->execute("UPDATE PERSON SET RNr = 0 WHERE PNr = 3");  // Adler takes part in no levy
     m.druck->LevyFilter = QStringLiteral("Jahr = 2026");
     m.druck->ListHeading.clear();
     ASSERT_TRUE(m.druck->Umlagen_Vorschau().ok);
     QString t = pdfText();
     expectInOrder(t, {QStringLiteral("Umlagenteilnehmer"), QStringLiteral("Becker, Hans"), QStringLiteral("Wegebau"),
                       QStringLiteral("25,00 €"), QStringLiteral("Özdemir, Aylin"), QStringLiteral("Wegebau"),
-                      QStringLiteral("Wasserleitung"), QStringLiteral("7,35 €"), QStringLiteral("Teilnehmer: 3"),
+                      QStringLiteral("Wasserleitung"), QStringLiteral("7,35 €"), QStringLiteral("Teilnehmer: 2"),
                       QStringLiteral("Summe 57,35 €")});
     EXPECT_FALSE(t.contains(QStringLiteral("Carl"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral(", 04109")), 1) << "Komma ohne Straße:\n" << t.toStdString();
 
     // One levy: only its rows count, also for a participant who has another one.
     m.druck->LevyFilter = QStringLiteral("(UNr = 21)");

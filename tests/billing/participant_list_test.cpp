@@ -168,3 +168,13 @@ TEST_F(ParticipantLists, WindowStateByKind)
     EXPECT_TRUE(s.lists["GridDefinitionen"][0].key.empty());
     EXPECT_FALSE(levy.run([](const auto&) { return std::nullopt; }).has_value());
 }
+
+TEST_F(ParticipantLists, FailedMarkingRollsBackAndIsShown)
+{
+    ParticipantListLogic logic(db, dialogs, DefinitionKind::Levy);
+    ASSERT_TRUE(logic.open());
+    db.execute("DROP TABLE MITGLIED_UMLAGE");
+    EXPECT_FALSE(logic.run([](const auto&) { return std::nullopt; }).has_value());
+    EXPECT_FALSE(dialogs.errors().empty());
+    EXPECT_EQ(marked(), std::vector<std::string>{"Becker"});  // the cleared marks came back
+}

@@ -2,18 +2,15 @@
 // posted (booking, both accounts, the tax account, the voucher's flag) or untouched, and
 // the next run posts the rest.
 #include "bookkeeping/posting.h"
+#include "../common/child_run.h"
 #include "posting_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace lumo::test {
 namespace {
@@ -23,32 +20,9 @@ using ds::Value;
 
 class PostingKillTest : public PostingTest {
 protected:
-    // Starts the child; kills it after `delay` unless it ends first. True when it was killed.
     bool runChild(std::chrono::microseconds delay, bool kill)
     {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        const pid_t pid = fork();
-        if (pid < 0) throw std::runtime_error("fork");
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            execl(POSTING_KILL_CHILD, POSTING_KILL_CHILD, folder.dir.path().c_str(), std::to_string(kYear).c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        FILE* in = fdopen(fds[0], "r");
-        char line[64] = {};
-        if (!std::fgets(line, sizeof line, in)) throw std::runtime_error("child did not start");
-        if (kill) {
-            std::this_thread::sleep_for(delay);
-            ::kill(pid, SIGKILL);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::fclose(in);
-        return WIFSIGNALED(status);
+        return test::runChild(POSTING_KILL_CHILD, {folder.dir.path().string(), std::to_string(kYear)}, delay, kill);
     }
 
     // Soll and Haben every account must have from the posted vouchers alone.

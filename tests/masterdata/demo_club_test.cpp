@@ -57,10 +57,11 @@ TEST(DemoClub, KeepsTheInvariantsOfTheData)
     EXPECT_EQ(rows("SELECT count(*) FROM VEREIN WHERE Name <> '' AND length(BLZ) = 8 AND length(Kurzname) <= 27"), 1);
     EXPECT_GT(rows("SELECT count(*) FROM KIND"), 0);
     EXPECT_GT(rows("SELECT count(*) FROM PARTNERSCHAFT"), 0);
-    // The data folder opens like any other: its status is that of an initialised folder.
+    // The data folder opens like any other; the invoices of its billing year are created, so
+    // the billing definitions are shown, not changed.
     const auto status = frame::readProgramStatus(*db);
     ASSERT_TRUE(status.has_value());
-    EXPECT_FALSE(status->displayMode());
+    EXPECT_TRUE(status->displayMode());
     EXPECT_FALSE(db->inTransaction());
     EXPECT_TRUE(db->integrityCheck());
 }

@@ -1,8 +1,11 @@
 // The garden, colony, club, colony leader, board and catalogue windows, offscreen, on a
 // small demo club: main paths through the widgets, checked in the database, and pictures for
 // the documentation (written when LUMO_SCREENSHOT_DIR is set).
+#include "billing/creation_run.h"
 #include "demo/demo_club.h"
 #include "frame/number.h"
+#include "frame/program_status.h"
+#include "frame/recording_progress.h"
 #include "frame/scripted_dialogs.h"
 #include "frame/ui/cursor_grid.h"
 #include "masterdata/ui/tf_stamm_garten_pflegen.h"
@@ -67,6 +70,15 @@ protected:
 
 TEST_F(OfficeWindowsTest, GardenWindowEditsAndCancels)
 {
+    // Gardens change only while the invoices of the billing year are not created: the
+    // treasurer takes the demo club's invoices back first.
+    {
+        frame::RecordingProgress progress;
+        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
+        const int year = frame::readProgramStatus(*db)->Jahresrechnung;
+        ASSERT_EQ(billing::CreationRun(*db, dialogs, progress).Zuruecknehmen(year).outcome,
+                  billing::TakeBackResult::Outcome::Done);
+    }
     TFStammGartenPflegen w(*db, dialogs);
     ASSERT_TRUE(w.prepare());
     auto* ok = child<QPushButton>(w, "ButtonOK");

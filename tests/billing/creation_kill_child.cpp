@@ -1,0 +1,29 @@
+// Runs "Erstellen und Buchen" on the data folder and year given on the command line, as a
+// user who takes the proposed invoice date; says "start" on stdout first, so the parent
+// knows when the run begins and can kill it at a random moment.
+#include "billing/creation_run.h"
+#include "datastore/database.h"
+#include "frame/recording_progress.h"
+#include "frame/scripted_dialogs.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) return 2;
+    auto db = lumo::ds::Database::open(argv[1]);
+    lumo::frame::ScriptedDialogs dialogs;
+    dialogs.confirm(true, "Rechnungsdatum");
+    lumo::frame::RecordingProgress progress;
+    std::printf("start\n");
+    std::fflush(stdout);
+    lumo::billing::CreationRun run(*db, dialogs, progress);
+    const auto r = run.ErstellenUndBuchen(std::stoi(argv[2]), argv[3], [](const std::string&) { return std::nullopt; });
+    std::printf("done %d %d %d\n", static_cast<int>(r.outcome), r.invoices, r.errors);
+    std::fflush(stdout);
+    return r.outcome == lumo::billing::CreationRunResult::Outcome::Done ||
+                   r.outcome == lumo::billing::CreationRunResult::Outcome::AlreadyCreated
+               ? 0
+               : 1;
+}

@@ -1,0 +1,77 @@
+// "Erstellen und Buchen" killed at random moments (SIGKILL, in a child process): after every
+// kill each invoice is posted whole or not at all and the accounts hold exactly the posted
+// invoices; the next runs complete the work, one invoice per person, each posted once.
+#include "../common/child_run.h"
+#include "fixture.h"
+#include "frame/program_status.h"
+#include "generated_club.h"
+#include "receivable_check.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace lumo::test {
+namespace {
+
+constexpr int kYear = 2026;
+constexpr int kPersons = 600;
+
+bool runChild(const std::filesystem::path& folder, std::chrono::microseconds delay, bool kill)
+{
+    return test::runChild(CREATION_KILL_CHILD, {folder.string(), std::to_string(kYear), "01.03.2026"}, delay, kill);
+}
+
+TEST(CreationKill, EveryPersonIsCreatedAndPostedOnceWhateverTheMomentOfTheKill)
+{
+    // How long an undisturbed run takes on this machine, to kill within it, and the books it
+    // leaves.
+    DataFolder probe;
+    generateClub(*probe.db, kYear, kPersons);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_FALSE(runChild(probe.dir.path(), {}, false));
+    const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    ASSERT_EQ(probe.db->queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), kPersons);
+
+    std::mt19937 random(20261213);
+    int killed = 0;
+    // Each club is killed twice, the second time early in what is left, then run to the end.
+    for (int club = 0; club < 4; ++club) {
+        DataFolder folder;
+        ds::Database& db = *folder.db;
+        generateClub(db, kYear, kPersons);
+        const Books before = booksOf(db, kYear);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("club " + std::to_string(club) + ", round " + std::to_string(round));
+            const auto delay = std::chrono::microseconds(
+                std::uniform_int_distribution<std::int64_t>(0, full.count() / (round + 1))(random));
+            if (runChild(folder.dir.path(), delay, true)) ++killed;
+            expectReceivablesBalance(db, kYear, before);
+            const auto status = frame::readProgramStatus(db);
+            ASSERT_TRUE(status);
+            if (status->JErstellung != kYear)  // nothing is posted before every invoice is created
+                EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG"), 0);
+            std::string report;
+            EXPECT_TRUE(db.integrityCheck(&report)) << report;
+            std::printf("club %d, round %d: killed after %lld of %lld us: JErstellung %d, %lld invoices, %lld posted\n",
+                        club, round, static_cast<long long>(delay.count()), static_cast<long long>(full.count()),
+                        status->JErstellung, static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG")),
+                        static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1")));
+        }
+        SCOPED_TRACE("club " + std::to_string(club) + ", completed");
+        EXPECT_FALSE(runChild(folder.dir.path(), {}, false));
+        EXPECT_EQ(frame::readProgramStatus(db)->JErstellung, kYear);
+        EXPECT_EQ(db.queryInt("SELECT count(DISTINCT PNr) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026' AND "
+                              "Sollstellung = 1"),
+                  kPersons);
+        EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), kPersons);
+        expectReceivablesBalance(db, kYear, before);
+        EXPECT_EQ(booksOf(db, kYear), booksOf(*probe.db, kYear));  // the books of the undisturbed run
+    }
+    EXPECT_GT(killed, 0);
+}
+
+}  // namespace
+}  // namespace lumo::test
