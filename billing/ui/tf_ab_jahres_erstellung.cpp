@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lumo::billing::ui {
@@ -328,6 +329,8 @@ void TFAbJahresErstellung::runBusy(const std::function<void()>& run)
     run();
     m_grid->reload();
     redraw();
+    // Re-enabling handed the focus to the first field; the user goes on in the list.
+    QTimer::singleShot(0, m_grid, [this] { m_grid->setFocus(); });
 }
 
 void TFAbJahresErstellung::personMoved()
