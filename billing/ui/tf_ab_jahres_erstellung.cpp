@@ -50,6 +50,7 @@ TFAbJahresErstellungDatum::TFAbJahresErstellungDatum(frame::UserDialogs& dialogs
 {
     setObjectName(QStringLiteral("TFAbJahresErstellungDatum"));
     setWindowTitle(QStringLiteral("Jahresrechnungen: Datum"));
+    setMinimumWidth(300);  // the caption fits in the title bar
     auto* outer = new QVBoxLayout(this);
     m_edit = new QLineEdit(qs(today), this);
     m_edit->setObjectName(QStringLiteral("EditDatum"));
