@@ -13,7 +13,6 @@
 // Runs offscreen (QT_QPA_PLATFORM=offscreen is set).
 #include "generated_club.h"
 #include "ratio_main.h"
-#include "silent_dialogs.h"
 
 #include "frame/ui/cursor_grid.h"
 #include "masterdata/garden_lookup.h"
@@ -43,7 +42,7 @@ const bool registered =
     bench::scaling("ColonyWindowOpen", 20.0, "colony window: open, first page shown");
 
 
-QApplication& app() { return bench::offscreenApp<QApplication>("club_windows_bench"); }
+QApplication& app() { return bench::offscreenApp(); }
 
 // Built once per process (Google Benchmark calls a benchmark function several times).
 bench::GeneratedClub& club(int persons)
@@ -66,7 +65,7 @@ void showPainted(QWidget& w)
 }
 
 // A surname of the middle of the club, so that the search lands far from the first page.
-std::string middleSurname(int persons) { return bench::clubSurname(persons / 2 + 1); }
+std::string middleSurname(int persons) { return bench::surname(persons / 2 + 1); }
 
 void memberWindowOpen(benchmark::State& state, int persons)
 {

@@ -8,6 +8,8 @@
 // transaction): building 100 000 persons through the program's logic takes minutes, and the
 // benchmarks measure reading.
 
+#include "person_grid.h"
+
 #include "datastore/database.h"
 #include "datastore/installation.h"
 
@@ -18,19 +20,6 @@
 #include <unistd.h>
 
 namespace lumo::bench {
-
-// The surname of person i: 40 stems with a number, so that searches find few rows.
-inline std::string clubSurname(int i)
-{
-    static const char* const stems[] = {"Adler", "Bauer", "Becker", "Braun", "Dietrich", "Fischer", "Frank", "Fuchs",
-                                        "Günther", "Hahn", "Hartmann", "Hoffmann", "Jung", "Keller", "Klein", "Koch",
-                                        "Krüger", "Lange", "Lehmann", "Meyer", "Möller", "Müller", "Neumann", "Peters",
-                                        "Richter", "Roth", "Schäfer", "Schmidt", "Schneider", "Schulz", "Schwarz",
-                                        "Sommer", "Vogel", "Wagner", "Walter", "Weber", "Werner", "Wolf", "Zimmermann",
-                                        "Zorn"};
-    constexpr int n = static_cast<int>(std::size(stems));
-    return std::string(stems[i % n]) + std::to_string(i / n);
-}
 
 inline constexpr int kClubColonies = 5;
 
@@ -67,7 +56,7 @@ inline void generateClub(ds::Database& db, int persons)
                    "Zahlungsartschluessel, Beitragsschluessel, Mitglied, Partner, Kinder, Geloescht, RNr, "
                    "Mitgliedsnummer) VALUES (?, ?, ?, 'Am Weiher 12', '04109', 'Leipzig', '14.05.1956', ?, 'l', ?, "
                    "?, ?, ?, 0, 0, ?)",
-                   {I(p), S(clubSurname(p)), S(p % 2 ? "Hannelore" : "Bernd"), S(p % 2 ? "w" : "m"),
+                   {I(p), S(surname(p)), S(p % 2 ? "Hannelore" : "Bernd"), S(p % 2 ? "w" : "m"),
                     S(member ? "a" : "b"), I(member), I(partner || p % 10 == 2), I(children), I(member ? p : 0)});
         if (member) {
             db.execute("INSERT INTO MITGLIED (MNr, Eintrittsdatum, Sonderfunktion, Auszeichnung) VALUES (?, "
@@ -85,7 +74,7 @@ inline void generateClub(ds::Database& db, int persons)
             for (const char* name : {"Lena", "Paul"}) {
                 ++child;
                 db.execute("INSERT INTO KIND (KindNr, Name, Vorname, GebDat) VALUES (?, ?, ?, '03.03.1994')",
-                           {I(child), S(clubSurname(p)), S(name)});
+                           {I(child), S(surname(p)), S(name)});
                 db.execute("INSERT INTO BEZIEHUNG (PNr, KindNr, Bezeichnung) VALUES (?, ?, 'Kind')", {I(p), I(child)});
             }
         if (member && p % 10 == 2)

@@ -6,12 +6,11 @@
 // on both clubs.
 #include "generated_club.h"
 #include "ratio_main.h"
-#include "silent_dialogs.h"
 
 #include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "printing/list_standard_druck.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,7 +49,7 @@ public:
     }
 };
 
-QGuiApplication& app() { return bench::offscreenApp<QGuiApplication>("member_sheet_bench"); }
+QApplication& app() { return bench::offscreenApp(); }
 
 // Built once per process (Google Benchmark calls a benchmark function several times).
 bench::GeneratedClub& generated(int persons)

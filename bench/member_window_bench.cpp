@@ -7,14 +7,14 @@
 //                 name on.
 //   MemberSearchWarm: the same on a grid that has read every row already (the user types the
 //                 next letters); raw as above.
-#include "bench_folder.h"
+#include "person_grid.h"
 #include "ratio_main.h"
-#include "silent_dialogs.h"
 
 #include "datastore/database.h"
 #include "datastore/installation.h"
 #include "datastore/table.h"
 #include "frame/ui/table_model.h"
+#include "frame/user_dialogs.h"
 #include "masterdata/stamm_mitglied_pflegen_logic.h"
 #include "frame/ui/cursor_grid.h"
 
@@ -32,58 +32,24 @@ using namespace lumo;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kRows = 100000;
-
 const bool registered =
     bench::target("MemberOpen", 5.0, "member window: open logic+grid on 100 000 persons, count, first rows") &&
     bench::target("MemberSearch", 5.0, "member window: search a surname until the grid shows it (cold grid)") &&
     bench::target("MemberSearchWarm", 5.0, "member window: search a surname, grid rows already read");
 
-const char* const kSurnames[] = {"Adler", "Bauer", "Becker", "Braun", "Dietrich", "Fischer", "Frank", "Fuchs",
-                                 "Günther", "Hahn", "Hartmann", "Hoffmann", "Jung", "Keller", "Klein", "Koch",
-                                 "Krüger", "Lange", "Lehmann", "Meyer", "Möller", "Müller", "Neumann", "Peters",
-                                 "Richter", "Roth", "Schäfer", "Schmidt", "Schneider", "Schulz", "Schwarz", "Sommer",
-                                 "Vogel", "Wagner", "Walter", "Weber", "Werner", "Wolf", "Zimmermann", "Zorn"};
-constexpr int kSurnameCount = static_cast<int>(std::size(kSurnames));
+using bench::paint;
+using bench::rawRows;
+using bench::SilentDialogs;
 
-// Every surname comes with 2 500 numbered variants, inserted in a shuffled order.
-std::string surname(int i) { return std::string(kSurnames[i % kSurnameCount]) + std::to_string(i / kSurnameCount); }
-
-
-struct Folder : bench::BenchFolder {
-    Folder() : BenchFolder("lumo-member-bench")
-    {
-        std::vector<int> order(kRows);
-        for (int i = 0; i < kRows; ++i) order[static_cast<size_t>(i)] = i;
-        std::shuffle(order.begin(), order.end(), std::mt19937(11));
-        db->startTransaction();
-        for (int i : order)
-            db->execute("insert into PERSON (PNr, Name, Vorname, Ort, Beitragsschluessel, Mitglied, Partner, Kinder, "
-                        "Geloescht, RNr) values (?,?,?,?,?,?,0,0,?,0)",
-                        {ds::Value{std::int64_t{i + 1}}, ds::Value{surname(i)}, ds::Value{std::string("Vorname")},
-                         ds::Value{std::string("Hamburg")}, ds::Value{std::string(i % 3 ? "a" : "b")},
-                         ds::Value{std::int64_t{i % 3 != 0}}, ds::Value{std::int64_t{i % 50 == 0}}});
-        db->commit();
-    }
-};
-Folder& folder()
+bench::PersonFolder& folder()
 {
-    static Folder f;
+    static bench::PersonFolder f("lumo-member-bench");
     return f;
 }
 
-QApplication& app() { return bench::offscreenApp<QApplication>("member_window_bench"); }
+QApplication& app() { return bench::offscreenApp(); }
 
 const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}, {"Ort", {}}};
-
-// What a grid of about 30 visible rows paints.
-std::size_t paint(QAbstractItemModel& m, int from, int rows)
-{
-    std::size_t chars = 0;
-    for (int r = from; r < std::min(m.rowCount(), from + rows); ++r)
-        for (int c = 0; c < m.columnCount(); ++c) chars += static_cast<std::size_t>(m.index(r, c).data().toString().size());
-    return chars;
-}
 
 const char* const kRawCount = "select count(*) from PERSON where Geloescht = 0";
 const char* const kRawFirst =
@@ -93,19 +59,10 @@ const char* const kRawBefore = "select count(*) from PERSON where Geloescht = 0 
 const char* const kRawFrom =
     "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 and Name >= ? order by Name, Vorname, rowid limit 50";
 
-std::size_t rawRows(sqlite3_stmt* st)
-{
-    std::size_t chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 1; c <= 3; ++c) chars += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-    sqlite3_reset(st);
-    return chars;
-}
-
 void MemberOpen_lumo(benchmark::State& state)
 {
     auto& f = folder();
-    bench::SilentDialogs dialogs;
+    SilentDialogs dialogs;
     for (auto _ : state) {
         masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
         if (!logic.open()) state.SkipWithError("open");
@@ -134,33 +91,24 @@ void MemberOpen_raw(benchmark::State& state)
 }
 
 // Surnames spread over the alphabet; the grid has to reach each of them.
-const char* const kSearches[] = {"Bec", "Fuchs12", "Hoff", "Krü", "Möller2", "Peters", "Schulz9", "Wolf", "Zorn24"};
+const auto& kSearches = bench::kGridSearches;
 
 void MemberSearch_lumo(benchmark::State& state)
 {
     auto& f = folder();
     app();
-    bench::SilentDialogs dialogs;
+    SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
-    size_t i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        logic.search("");
-        grid.reload();
-        state.ResumeTiming();
-        logic.search(kSearches[i++ % std::size(kSearches)]);
-        grid.showCursor();
-        benchmark::DoNotOptimize(paint(grid.tableModel(), grid.currentIndex().row(), 30));
-    }
+    bench::coldGridSearch(state, grid, [&logic](const char* name) { logic.search(name); }, [] {});
 }
 
 void MemberSearchWarm_lumo(benchmark::State& state)
 {
     auto& f = folder();
     app();
-    bench::SilentDialogs dialogs;
+    SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
