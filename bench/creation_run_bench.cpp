@@ -64,6 +64,8 @@ fs::path freshCopy(int persons)
     const fs::path work = benchRoot() / "work";
     fs::remove_all(work);
     fs::copy(templateFolder(persons), work, fs::copy_options::recursive);
+    // The copy's pages reach the disk before the clock runs, not during the run.
+    ::sync();
     return work;
 }
 

@@ -7,7 +7,7 @@
 //                 name on.
 //   MemberSearchWarm: the same on a grid that has read every row already (the user types the
 //                 next letters); raw as above.
-#include "bench_folder.h"
+#include "person_grid.h"
 #include "ratio_main.h"
 
 #include "datastore/database.h"
@@ -32,77 +32,24 @@ using namespace lumo;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kRows = 100000;
-
 const bool registered =
     bench::target("MemberOpen", 5.0, "member window: open logic+grid on 100 000 persons, count, first rows") &&
     bench::target("MemberSearch", 5.0, "member window: search a surname until the grid shows it (cold grid)") &&
     bench::target("MemberSearchWarm", 5.0, "member window: search a surname, grid rows already read");
 
-const char* const kSurnames[] = {"Adler", "Bauer", "Becker", "Braun", "Dietrich", "Fischer", "Frank", "Fuchs",
-                                 "Günther", "Hahn", "Hartmann", "Hoffmann", "Jung", "Keller", "Klein", "Koch",
-                                 "Krüger", "Lange", "Lehmann", "Meyer", "Möller", "Müller", "Neumann", "Peters",
-                                 "Richter", "Roth", "Schäfer", "Schmidt", "Schneider", "Schulz", "Schwarz", "Sommer",
-                                 "Vogel", "Wagner", "Walter", "Weber", "Werner", "Wolf", "Zimmermann", "Zorn"};
-constexpr int kSurnameCount = static_cast<int>(std::size(kSurnames));
+using bench::paint;
+using bench::rawRows;
+using bench::SilentDialogs;
 
-// Every surname comes with 2 500 numbered variants, inserted in a shuffled order.
-std::string surname(int i) { return std::string(kSurnames[i % kSurnameCount]) + std::to_string(i / kSurnameCount); }
-
-class SilentDialogs : public frame::UserDialogs {
-public:
-    void information(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
-    bool confirmOkCancel(const std::string&) override { return false; }
-    bool confirmYesNo(const std::string&, bool) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
-
-struct Folder : bench::BenchFolder {
-    Folder() : BenchFolder("lumo-member-bench")
-    {
-        std::vector<int> order(kRows);
-        for (int i = 0; i < kRows; ++i) order[static_cast<size_t>(i)] = i;
-        std::shuffle(order.begin(), order.end(), std::mt19937(11));
-        db->startTransaction();
-        for (int i : order)
-            db->execute("insert into PERSON (PNr, Name, Vorname, Ort, Beitragsschluessel, Mitglied, Partner, Kinder, "
-                        "Geloescht, RNr) values (?,?,?,?,?,?,0,0,?,0)",
-                        {ds::Value{std::int64_t{i + 1}}, ds::Value{surname(i)}, ds::Value{std::string("Vorname")},
-                         ds::Value{std::string("Hamburg")}, ds::Value{std::string(i % 3 ? "a" : "b")},
-                         ds::Value{std::int64_t{i % 3 != 0}}, ds::Value{std::int64_t{i % 50 == 0}}});
-        db->commit();
-    }
-};
-Folder& folder()
+bench::PersonFolder& folder()
 {
-    static Folder f;
+    static bench::PersonFolder f("lumo-member-bench");
     return f;
 }
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "member_window_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return bench::offscreenApp(); }
 
 const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}, {"Ort", {}}};
-
-// What a grid of about 30 visible rows paints.
-std::size_t paint(QAbstractItemModel& m, int from, int rows)
-{
-    std::size_t chars = 0;
-    for (int r = from; r < std::min(m.rowCount(), from + rows); ++r)
-        for (int c = 0; c < m.columnCount(); ++c) chars += static_cast<std::size_t>(m.index(r, c).data().toString().size());
-    return chars;
-}
 
 const char* const kRawCount = "select count(*) from PERSON where Geloescht = 0";
 const char* const kRawFirst =
@@ -111,15 +58,6 @@ const char* const kRawFirst =
 const char* const kRawBefore = "select count(*) from PERSON where Geloescht = 0 and Name < ?";
 const char* const kRawFrom =
     "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 and Name >= ? order by Name, Vorname, rowid limit 50";
-
-std::size_t rawRows(sqlite3_stmt* st)
-{
-    std::size_t chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 1; c <= 3; ++c) chars += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-    sqlite3_reset(st);
-    return chars;
-}
 
 void MemberOpen_lumo(benchmark::State& state)
 {
@@ -153,7 +91,7 @@ void MemberOpen_raw(benchmark::State& state)
 }
 
 // Surnames spread over the alphabet; the grid has to reach each of them.
-const char* const kSearches[] = {"Bec", "Fuchs12", "Hoff", "Krü", "Möller2", "Peters", "Schulz9", "Wolf", "Zorn24"};
+const auto& kSearches = bench::kGridSearches;
 
 void MemberSearch_lumo(benchmark::State& state)
 {
@@ -163,16 +101,7 @@ void MemberSearch_lumo(benchmark::State& state)
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
     frame::ui::CursorGrid grid(logic.persons(), kColumns);
-    size_t i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        logic.search("");
-        grid.reload();
-        state.ResumeTiming();
-        logic.search(kSearches[i++ % std::size(kSearches)]);
-        grid.showCursor();
-        benchmark::DoNotOptimize(paint(grid.tableModel(), grid.currentIndex().row(), 30));
-    }
+    bench::coldGridSearch(state, grid, [&logic](const char* name) { logic.search(name); }, [] {});
 }
 
 void MemberSearchWarm_lumo(benchmark::State& state)

@@ -5,7 +5,6 @@
 #include "billing/receivables.h"
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/engine_errors.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
@@ -95,7 +94,8 @@ void CreationRun::protocolLines(const std::vector<std::string>& lines)
 {
     // After the person's rollback, in a unit of its own, so the lines survive it.
     ds::Transaction tx(m_db);
-    for (const std::string& l : lines) ds::appendProtocolLine(m_db, l);
+    frame::TFProtDruck protocol(m_db, m_dialogs);
+    for (const std::string& l : lines) protocol.WriteProtocolLine(l);
     tx.commit();
 }
 
@@ -173,7 +173,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
     }
 
     std::vector<std::int64_t> toBill;
-    for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE Geloescht = 'FALSE' AND Rechnung = 'TRUE' ORDER BY PNr"))
+    for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE coalesce(Geloescht, 0) = 0 AND Rechnung = 1 ORDER BY PNr"))
         toBill.push_back(intOf(r[0]));
     const int n = static_cast<int>(toBill.size());
     Steps steps(m_progress, "Jahresrechnungen", "Erstellen für " + std::to_string(n) + " Personen", n);
@@ -197,6 +197,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
             existing.insert(intOf(r[0]));
         std::size_t next = first;  // inputs hold every person of the range; bill those of toBill
         for (const InvoiceInputs& in : inputs) {
+            while (next <= last && toBill[next] < in.pnr) ++next;
             if (next > last || in.pnr != toBill[next]) continue;
             ++next;
             std::string reason;
@@ -319,6 +320,10 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
         return -1;
     }
     startProtocol("Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol);
+    // "Not created" first: every invoice is unposted now, so a take-back that ends half-way
+    // (killed) leaves a year that "Erstellen und Buchen" completes, never a created year
+    // with persons missing.
+    const bool written = writeJErstellung(year - 1, "Jahresrechnung");
     const Value y{yearText(year)};
     const int errors =
         invoiceRun(year, "1 = 1", "Jahresrechnungen zurücknehmen", "Rücknahme für ", [&](std::int64_t pnr) {
@@ -327,7 +332,7 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
                          {I(pnr), y});
             m_db.execute("DELETE FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ? AND Sollstellung = 0", {I(pnr), y});
         });
-    return writeJErstellung(year - 1, "Jahresrechnung") ? errors : errors + 1;
+    return written ? errors : errors + 1;
 }
 
 // ------------------------------------------------------------------------------ the two entries

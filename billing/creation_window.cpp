@@ -66,10 +66,11 @@ bool AbJahresErstellungLogic::search(const std::string& name)
 {
     if (!m_persons->isOpen()) return false;
     return attempt([&] {
-        if (name.empty()) m_persons->first();
-        else m_persons->findNearest({Value{name}});
-        readInvoice();
-    });
+               if (name.empty()) m_persons->first();
+               else m_persons->findNearest({Value{name}});
+               readInvoice();
+           }) &&
+           m_persons->hasRecord();
 }
 
 void AbJahresErstellungLogic::moved()

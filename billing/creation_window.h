@@ -68,7 +68,8 @@ public:
     int year() const { return m_year.year; }
     // The grid's cursor; the window moves it, then calls moved().
     ds::Table& persons() { return *m_persons; }
-    // The name search: the cursor moves to the nearest name (German order).
+    // The name search: the cursor moves to the nearest name (German order). false when there
+    // is no person to stand on.
     bool search(const std::string& name);
     // The cursor stands on another person: read that person's invoice.
     void moved();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lumo::billing::ui {
@@ -49,6 +50,7 @@ TFAbJahresErstellungDatum::TFAbJahresErstellungDatum(frame::UserDialogs& dialogs
 {
     setObjectName(QStringLiteral("TFAbJahresErstellungDatum"));
     setWindowTitle(QStringLiteral("Jahresrechnungen: Datum"));
+    setMinimumWidth(300);  // the caption fits in the title bar
     auto* outer = new QVBoxLayout(this);
     m_edit = new QLineEdit(qs(today), this);
     m_edit->setObjectName(QStringLiteral("EditDatum"));
@@ -328,6 +330,8 @@ void TFAbJahresErstellung::runBusy(const std::function<void()>& run)
     run();
     m_grid->reload();
     redraw();
+    // Re-enabling handed the focus to the first field; the user goes on in the list.
+    QTimer::singleShot(0, m_grid, [this] { m_grid->setFocus(); });
 }
 
 void TFAbJahresErstellung::personMoved()

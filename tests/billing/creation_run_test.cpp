@@ -44,6 +44,9 @@ struct Run : BillingFixture {
         garden("13", 120, zero);
         sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, 200000)", {I(berg), I(Y)});
         sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, 300000)", {I(zero), I(Y)});
+        sql("INSERT INTO VERSICHERUNG (VNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Beitragsart, VRNr) VALUES (1, ?, "
+            "3, 'Haftpflicht', 'Haftpfl.', '3', 1)",
+            {I(Y)});
         before = lumo::test::booksOf(db, Y);
     }
 
@@ -107,6 +110,12 @@ TEST_F(Run, CreatesAndPostsEveryInvoiceOnceAndTheBooksBalance)
     EXPECT_EQ(Money::fromScaled(count("SELECT Soll - Haben FROM KONTO WHERE IKNr = ?", {I(receivables)})),
               Money::fromScaled(count("SELECT sum(Rechnungsbetrag) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026'")));
 
+    // The texts of the year for the print: the club's (here empty, so the defaults) and the
+    // insurance's in its slot.
+    EXPECT_EQ(count("SELECT count(*) FROM RECHNUNGSDATEN WHERE Jahr = ? AND TextBeitrag1 = 'Beitrag 1' AND "
+                    "KurztextBeitrag2 = 'Beitr. 2' AND TextV3 = 'Haftpflicht' AND KurztextV3 = 'Haftpfl.'",
+                    {I(Y)}),
+              1);
     EXPECT_EQ(protocol(), std::vector<std::string>{"Sollstellung Jahresrechnungen 2026"});
     EXPECT_NE(progress.log().find("Start(Jahresrechnungen,Erstellen für 4 Personen,4,1,0) Step Step Step Step Complete"),
               std::string::npos)
@@ -190,6 +199,21 @@ TEST_F(Run, AFailingPersonFailsTheRunAndEverythingIsTakenBack)
     dialogs.confirm(true);
     EXPECT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
     lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+// Without the year's common invoice data no invoice is made: the engine's error is in the
+// protocol and the run counts as failed.
+TEST_F(Run, CommonDataThatCannotBeWrittenStopsTheRun)
+{
+    sql("DROP TABLE RECHNUNGSDATEN");
+    dialogs.confirm(true);
+    EXPECT_EQ(create().outcome, Outcome::CreationFailed);
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(jErstellung(), Y - 1);
+    EXPECT_TRUE(protocolHas("Fehler beim Füllen der allgemeinen Rechnungsdaten."));
+    const auto lines = protocol();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("BDEFehler: Rechnungsdaten ", 0) == 0; }))
+        << ::testing::PrintToString(lines);
 }
 
 // A posting that fails (an item without its income account) takes back the postings of the

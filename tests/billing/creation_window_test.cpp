@@ -147,3 +147,25 @@ TEST_F(BillingWindow, ItemListCompletesTheItemsOrRefusesOnceCreated)
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_EQ(dialogs.informations(), std::vector<std::string>{"Jahresrechnungen bereits erstellt"});
 }
+
+// Without persons the window opens on an empty list; an engine error while reading the
+// selected person's invoice is shown as "BDEFehler: Jahresrechnung ..." and the panel stays empty.
+TEST_F(BillingWindow, EmptyListAndEngineErrors)
+{
+    db.execute("DELETE FROM PERSON");
+    ASSERT_TRUE(logic.open());
+    EXPECT_FALSE(logic.persons().hasRecord());
+    EXPECT_EQ(logic.state().text("LabelRechnung"), "");
+    EXPECT_FALSE(logic.state().visible("GroupWasser"));
+    EXPECT_FALSE(logic.search("Adler"));  // nothing to find, nothing shown
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+
+    addMember("Adler", "a");
+    logic.refresh();
+    logic.persons().first();
+    db.execute("DROP TABLE JAHRESRECHNUNG");
+    logic.moved();
+    ASSERT_FALSE(dialogs.errors().empty());
+    for (const auto& e : dialogs.errors()) EXPECT_EQ(e.rfind("BDEFehler: Jahresrechnung ", 0), 0u) << e;
+    EXPECT_FALSE(logic.invoice().exists);
+}

@@ -346,6 +346,7 @@ TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
         lumo::frame::ScriptedDialogs answers;
         TFAbJahresErstellungDatum d(answers, "13.12.2026");
         EXPECT_EQ(d.edit()->text(), QStringLiteral("13.12.2026"));
+        if (&c == &cases[0]) shot(d, "erstellung-datum");
         d.show();
         d.edit()->setText(QString::fromUtf8(c.typed));
         d.accept();
