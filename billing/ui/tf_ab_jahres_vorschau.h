@@ -23,7 +23,6 @@ public:
     bool prepare();
     AbJahresVorschauLogic& logic() { return m_logic; }
     QTabWidget* pages() const { return m_pages; }
-    PersonListPanel& list() { return *m_list; }
     // Shows that person as a click on its row does.
     void choose(std::int64_t pnr);
 
