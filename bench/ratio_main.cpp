@@ -15,6 +15,7 @@ namespace {
 struct Target {
     double maxRatio;
     std::string description;
+    bool scaling = false;
 };
 std::map<std::string, Target>& targets()
 {
@@ -41,6 +42,12 @@ bool target(const char* work, double maxRatio, const char* description)
     return true;
 }
 
+bool scaling(const char* work, double maxRatio, const char* description)
+{
+    targets()[work] = {maxRatio, description, true};
+    return true;
+}
+
 }  // namespace lumo::bench
 
 int main(int argc, char** argv)
@@ -57,6 +64,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::string table = "| Work | LUMO | raw | ratio | target |\n|---|---:|---:|---:|---:|\n";
+    std::string scalingTable = "| Work | large club | small club | ratio | target |\n|---|---:|---:|---:|---:|\n";
+    bool anyPair = false, anyScaling = false;
     bool allMet = true;
     std::printf("\n%-60s %8s %8s\n", "Work", "ratio", "target");
     for (const auto& [work, t] : lumo::bench::targets()) {
@@ -65,7 +74,7 @@ int main(int argc, char** argv)
                 if (name.rfind(work + "/" + suffix, 0) == 0) return time;
             return -1;
         };
-        double lumo = find("lumo"), raw = find("raw");
+        double lumo = find(t.scaling ? "large" : "lumo"), raw = find(t.scaling ? "small" : "raw");
         if (lumo < 0 || raw <= 0) continue;
         double ratio = lumo / raw;
         bool met = ratio <= t.maxRatio;
@@ -74,8 +83,11 @@ int main(int argc, char** argv)
         char row[512];
         std::snprintf(row, sizeof row, "| %s | %.2f ms | %.2f ms | %.2f | ≤ %.1f%s |\n", t.description.c_str(), lumo * 1e3,
                       raw * 1e3, ratio, t.maxRatio, met ? "" : " (missed)");
-        table += row;
+        (t.scaling ? scalingTable : table) += row;
+        (t.scaling ? anyScaling : anyPair) = true;
     }
+    if (!anyPair) table.clear();
+    if (anyScaling) table += (table.empty() ? "" : "\n") + scalingTable;
     if (!markdown.empty()) std::ofstream(markdown) << table;
     benchmark::Shutdown();
     return 0;

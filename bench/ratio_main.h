@@ -8,4 +8,9 @@ namespace lumo::bench {
 // Registers the target ratio of a pair (lumo time / raw time).
 bool target(const char* work, double maxRatio, const char* description);
 
+// Registers the target ratio of a scaling pair, "<Work>/large" and "<Work>/small": the same
+// work of the program on a large and on a small club (large time / small time). These pairs
+// get a table of their own.
+bool scaling(const char* work, double maxRatio, const char* description);
+
 }  // namespace lumo::bench

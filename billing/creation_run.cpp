@@ -320,6 +320,10 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
         return -1;
     }
     startProtocol("Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol);
+    // "Not created" first: every invoice is unposted now, so a take-back that ends half-way
+    // (killed) leaves a year that "Erstellen und Buchen" completes, never a created year
+    // with persons missing.
+    const bool written = writeJErstellung(year - 1, "Jahresrechnung");
     const Value y{yearText(year)};
     const int errors =
         invoiceRun(year, "1 = 1", "Jahresrechnungen zurücknehmen", "Rücknahme für ", [&](std::int64_t pnr) {
@@ -328,7 +332,7 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
                          {I(pnr), y});
             m_db.execute("DELETE FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ? AND Sollstellung = 0", {I(pnr), y});
         });
-    return writeJErstellung(year - 1, "Jahresrechnung") ? errors : errors + 1;
+    return written ? errors : errors + 1;
 }
 
 // ------------------------------------------------------------------------------ the two entries

@@ -675,13 +675,12 @@ void Table::readNear(int before, int after,
     for (const auto& r : read(false, after + 1)) onRow(r.rowid, r.values);
 }
 
-bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
+std::string Table::locateQuery(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt,
+                               std::vector<Value>& params) const
 {
-    checkBrowse();
     auto fields = splitList(fieldList);
     if (fields.size() != values.size() || fields.empty())
         throw DbError("Suche: Anzahl der Felder und Werte stimmt nicht überein.", m_name);
-    std::vector<Value> params;
     std::string sql = "SELECT " + selectList() + " FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldDef* fd = m_def->field(fields[i]);
@@ -689,8 +688,13 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
         std::string col = quoteIdent(fd->name);
         Value v = coerce(fd->name, values[i]);
         bool text = fd->type == FieldType::String || fd->type == FieldType::Memo;
+        // Indexes on a text lead with its sort key; equal texts have equal keys, and naming
+        // the key lets the lookup use the index instead of scanning the table.
+        const bool keyed = text && hasSortKeyColumn(*m_def, *fd);
+        const std::string key = keyed ? quoteIdent(sortKeyColumn(fd->name)) : std::string();
         if (isNull(v)) {
             sql += " AND (" + col + " IS NULL" + (text ? " OR " + col + " = '')" : ")");
+            if (keyed) sql += " AND (" + key + " IS NULL OR " + key + " = '')";
         } else if (text && (opt.partialKey || opt.caseInsensitive)) {
             std::string s = std::get<std::string>(v);
             if (opt.caseInsensitive) {
@@ -706,9 +710,20 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
         } else {
             sql += " AND " + col + " = ?";
             params.push_back(v);
+            if (keyed) {
+                sql += " AND " + key + " = ?";
+                params.push_back(m_db.sortKey(v));
+            }
         }
     }
-    sql += " ORDER BY " + orderBy(false) + " LIMIT 1";
+    return sql + " ORDER BY " + orderBy(false);
+}
+
+bool Table::locate(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt)
+{
+    checkBrowse();
+    std::vector<Value> params;
+    const std::string sql = locateQuery(fieldList, values, opt, params) + " LIMIT 1";
     auto st = statement(sql, params);
     if (!stepRow(st.get())) return false;
     readRow(st.get());
@@ -716,6 +731,17 @@ bool Table::locate(const std::string& fieldList, const std::vector<Value>& value
     m_bof = m_eof = false;
     notifyDetails();
     return true;
+}
+
+std::vector<std::int64_t> Table::locateAll(const std::string& fieldList, const std::vector<Value>& values)
+{
+    requireOpen();
+    std::vector<Value> params;
+    const std::string sql = locateQuery(fieldList, values, {}, params);
+    auto lease = statement(sql, params);
+    std::vector<std::int64_t> rows;
+    while (stepRow(lease.get())) rows.push_back(sqlite3_column_int64(lease.get(), 0));
+    return rows;
 }
 
 std::vector<Value> Table::coerceKey(const std::vector<Value>& key) const

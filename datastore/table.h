@@ -164,6 +164,10 @@ public:
     bool locate(const std::string& field, const Value& value, LocateOptions opt = {}) {
         return locate(field, std::vector<Value>{value}, opt);
     }
+    // The row ids of every record of the view whose fields equal values (as locate() matches
+    // them), in view order; the cursor does not move. A report reads one person's children
+    // this way instead of walking the whole table.
+    std::vector<std::int64_t> locateAll(const std::string& fieldList, const std::vector<Value>& values);
     // Moves to the first record whose index key is >= key (prefix of the current index).
     // Returns false (and moves to eof) when there is none.
     bool findNearest(const std::vector<Value>& key);
@@ -213,6 +217,9 @@ private:
     // The ordering terms of the index for a prefix of its field values; search = sort keys only.
     KeyTerms keyTerms(const std::vector<Value>& fieldValues, bool search) const;
     std::vector<std::string> orderTerms() const;
+    // SELECT of the view rows matching a locate() key, in view order (no LIMIT).
+    std::string locateQuery(const std::string& fieldList, const std::vector<Value>& values, LocateOptions opt,
+                            std::vector<Value>& params) const;
     bool stepStream(bool backward);
     bool seek(bool backward, bool fromCurrent, bool inclusive);
     StatementLease statement(const std::string& sql, const std::vector<Value>& params);

@@ -1,6 +1,7 @@
 #include "masterdata/garden_key.h"
 
 #include "datastore/database.h"
+#include "datastore/sort_key.h"
 #include "datastore/table.h"
 
 #include <QString>
@@ -67,16 +68,24 @@ bool findGarden(ds::Table& gardens, const std::string& key)
 
 void refreshGardenLet(ds::Database& db, const std::optional<std::string>& key)
 {
-    std::string sql =
-        "UPDATE GARTEN SET Paechter = CASE WHEN EXISTS (SELECT 1 FROM PAECHTER p WHERE p.GNr IN "
-        "(GARTEN.GNr, rtrim(GARTEN.GNr), rtrim(GARTEN.GNr) || ' ')) THEN 1 ELSE 0 END";
+    // Let: a tenancy names the key itself, or the key without trailing blanks with at most
+    // one blank after it. Each tenancy set is read once for the whole statement (not once
+    // per garden: that took hours on a club of 100 000), and only flags that are wrong are
+    // written.
+    const std::string let =
+        "(GNr IN (SELECT GNr FROM PAECHTER) OR rtrim(GNr) IN (SELECT rtrim(GNr) FROM PAECHTER "
+        "WHERE length(GNr) - length(rtrim(GNr)) <= 1))";
+    std::string sql = "UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let;
     if (!key) {
         db.execute(sql);
         return;
     }
     std::string bare = *key;
     while (!bare.empty() && bare.back() == ' ') bare.pop_back();
-    db.execute(sql + " WHERE GNr IN (?, ?)", {ds::Value{bare}, ds::Value{bare + " "}});
+    const ds::Value spellings[] = {ds::Value{bare}, ds::Value{bare + " "}};
+    // The sort key lets the garden be found through the key's index.
+    db.execute(sql + " AND GNr IN (?, ?) AND " + ds::sortKeyColumn("GNr") + " IN (?, ?)",
+               {spellings[0], spellings[1], db.sortKey(spellings[0]), db.sortKey(spellings[1])});
 }
 
 }  // namespace lumo::masterdata

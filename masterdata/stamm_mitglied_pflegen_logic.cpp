@@ -159,7 +159,8 @@ bool StammMitgliedPflegenLogic::open()
 {
     const bool prepared = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         // Print selections of an earlier run must not leak into the next printout.
-        m_db.execute("UPDATE PERSON SET RNr = 0 WHERE RNr <> 0");
+        // Written as two ranges, so that the print-order index finds the marked rows.
+        m_db.execute("UPDATE PERSON SET RNr = 0 WHERE RNr > 0 OR RNr < 0");
         // The tenancy flag is derived data; older data folders may disagree with PAECHTER.
         refreshGardenLet(m_db);
         return true;
@@ -217,9 +218,10 @@ std::int64_t StammMitgliedPflegenLogic::personCount()
     return n;
 }
 
-std::string StammMitgliedPflegenLogic::countText()
+std::string StammMitgliedPflegenLogic::countText() { return countText(personCount()); }
+
+std::string StammMitgliedPflegenLogic::countText(std::int64_t n)
 {
-    const std::int64_t n = personCount();
     return std::to_string(n) + (n == 1 ? " Person" : " Personen");
 }
 

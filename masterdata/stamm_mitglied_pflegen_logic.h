@@ -138,6 +138,7 @@ public:
     bool setFilter(int index);          // refused while editing
     std::int64_t personCount();         // persons passing the filter
     std::string countText();            // "1 Person", "12 Personen"
+    static std::string countText(std::int64_t persons);
     bool search(const std::string& surname);  // moves to the nearest surname; refused while editing
     bool hasPerson() const;
     std::int64_t currentPnr() const;    // 0 without person

@@ -57,6 +57,16 @@ public:
         return std::nullopt;
     }
 
+    // Every row of the view whose fields equal key, in view order, found without walking the
+    // view (a table asks its indexes). nullopt: the source cannot do that, and the engine
+    // indexes it by walking it once. Linked details read the rows of one master row this way.
+    virtual std::optional<std::vector<Bookmark>> findRows(const std::vector<int>& fields, const std::vector<Value>& key)
+    {
+        (void)fields;
+        (void)key;
+        return std::nullopt;
+    }
+
     // Kind of values of a field (Null when unknown); gives an empty sum its form ("0,00 €").
     virtual Value::Kind fieldKind(int field) const { (void)field; return Value::Kind::Null; }
 };

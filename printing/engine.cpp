@@ -162,6 +162,8 @@ private:
     std::vector<LookupState> m_lookups;
     std::unordered_map<const DataBand*, QHash<QString, std::vector<Bookmark>>> m_detailIndex;
     std::unordered_map<const DataBand*, std::vector<int>> m_masterKeyFields;
+    // Linked details whose source finds rows by key (DataSource::findRows): their key fields.
+    std::unordered_map<const DataBand*, std::vector<int>> m_keyedDetails;
     std::unordered_map<const ScopeDef*, std::vector<Acc>> m_scopeTemplates;
     QSet<DataSource*> m_walked;
     std::vector<DataSource*> m_used;
@@ -379,10 +381,16 @@ void Runner::buildIndexes()
             std::vector<int> kf;
             for (const auto& k : d.keys) kf.push_back(s->fieldIndex(k));
             auto& idx = m_detailIndex[&d];
-            for (s->first(); !s->eof(); s->next()) {
-                std::vector<Value> k;
-                for (int f : kf) k.push_back(s->value(f));
-                idx[joinKey(k)].push_back(s->bookmark());
+            // A source that finds its rows by key is asked per master row: a one-person
+            // report reads that person's rows instead of the whole table.
+            if (s->findRows(kf, std::vector<Value>(kf.size())).has_value()) {
+                m_keyedDetails[&d] = std::move(kf);
+            } else {
+                for (s->first(); !s->eof(); s->next()) {
+                    std::vector<Value> k;
+                    for (int f : kf) k.push_back(s->value(f));
+                    idx[joinKey(k)].push_back(s->bookmark());
+                }
             }
         }
         for (const auto& c : d.children) detail(c);
@@ -704,14 +712,20 @@ void Runner::runDetail(const DataBand& d, const DataBand* parent)
 {
     DataSource* src = m_job.connection(d.source);
     const std::vector<Bookmark>* list = nullptr;
+    std::vector<Bookmark> keyedRows;
     if (!d.keys.isEmpty()) {
         DataSource* master = m_job.connection(parent->source);
         std::vector<Value> k;
         for (int f : m_masterKeyFields[&d]) k.push_back(master->value(f));
-        auto& idx = m_detailIndex[&d];
-        auto it = idx.constFind(joinKey(k));
         static const std::vector<Bookmark> none;
-        list = it == idx.constEnd() ? &none : &*it;
+        if (auto keyed = m_keyedDetails.find(&d); keyed != m_keyedDetails.end()) {
+            keyedRows = src->findRows(keyed->second, k).value_or(std::vector<Bookmark>{});
+            list = &keyedRows;
+        } else {
+            auto& idx = m_detailIndex[&d];
+            auto it = idx.constFind(joinKey(k));
+            list = it == idx.constEnd() ? &none : &*it;
+        }
     }
     std::size_t li = 0;
     auto atEnd = [&] { return list ? li >= list->size() : src->eof(); };

@@ -87,14 +87,15 @@ bool TableSource::gotoBookmark(Bookmark b)
     return guarded(m_table, [&] { return m_table.gotoRowId(b); });
 }
 
-std::optional<DataSource::KeyHit> TableSource::findKey(const std::vector<int>& fields, const std::vector<Value>& key)
+namespace {
+// A key of the engine as field names ("A;B") and datastore values; false when a field index is unknown.
+bool tableKey(const lumo::ds::Table& table, const std::vector<int>& fields, const std::vector<Value>& key,
+              std::string& names, std::vector<lumo::ds::Value>& values)
 {
-    std::string names;
-    std::vector<lumo::ds::Value> values;
-    const auto& defs = m_table.definition().fields;
+    const auto& defs = table.definition().fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Value& v = key[i];
-        if (fields[i] < 0 || static_cast<std::size_t>(fields[i]) >= defs.size()) return std::nullopt;
+        if (fields[i] < 0 || static_cast<std::size_t>(fields[i]) >= defs.size()) return false;
         names += (names.empty() ? "" : ";") + defs[static_cast<std::size_t>(fields[i])].name;
         switch (v.kind) {
         case Value::Kind::Null: values.emplace_back(); break;
@@ -106,10 +107,27 @@ std::optional<DataSource::KeyHit> TableSource::findKey(const std::vector<int>& f
         case Value::Kind::Date: values.emplace_back(v.s.toStdString()); break;
         }
     }
+    return true;
+}
+}  // namespace
+
+std::optional<DataSource::KeyHit> TableSource::findKey(const std::vector<int>& fields, const std::vector<Value>& key)
+{
+    std::string names;
+    std::vector<lumo::ds::Value> values;
+    if (!tableKey(m_table, fields, key, names, values)) return std::nullopt;
     KeyHit hit;
     if (!guarded(m_table, [&] { return hit.found = m_table.locate(names, values), true; })) return std::nullopt;
     if (hit.found) hit.row = m_table.rowId();
     return hit;
+}
+
+std::optional<std::vector<Bookmark>> TableSource::findRows(const std::vector<int>& fields, const std::vector<Value>& key)
+{
+    std::string names;
+    std::vector<lumo::ds::Value> values;
+    if (!tableKey(m_table, fields, key, names, values)) return std::nullopt;
+    return guarded(m_table, [&] { return m_table.locateAll(names, values); });
 }
 
 Value::Kind TableSource::fieldKind(int field) const

@@ -33,6 +33,7 @@ public:
     bool gotoBookmark(Bookmark b) override;
     Value::Kind fieldKind(int field) const override;
     std::optional<KeyHit> findKey(const std::vector<int>& fields, const std::vector<Value>& key) override;
+    std::optional<std::vector<Bookmark>> findRows(const std::vector<int>& fields, const std::vector<Value>& key) override;
 
     lumo::ds::Table& table() { return m_table; }
 

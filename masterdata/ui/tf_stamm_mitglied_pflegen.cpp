@@ -464,7 +464,8 @@ bool TFStammMitgliedPflegen::prepare()
     m_pages->setCurrentIndex(0);
     m_pageGuard = false;
     m_page = 0;
-    redraw(true);
+    showCount();  // the new grid has just counted its rows
+    redraw();
     m_grid->setFocus();
     return true;
 }
@@ -476,12 +477,17 @@ void TFStammMitgliedPflegen::setMemberSheetPreview(std::function<void()> preview
     redraw();
 }
 
+// Counting reads the whole view: only when the view changed, and once (the grid's count).
+void TFStammMitgliedPflegen::showCount()
+{
+    m_count->setText(qs(StammMitgliedPflegenLogic::countText(m_grid->tableModel().rowCount())));
+}
+
 void TFStammMitgliedPflegen::redraw(bool listChanged)
 {
     if (listChanged && m_grid) {
         m_grid->reload();
-        // Counting reads the whole view: only when the view changed.
-        m_count->setText(qs(m_logic.countText()));
+        showCount();
     }
     frame::FormState s = m_logic.state();
     s.setText("LabelStatus", m_logic.displayMode() ? "Anzeigemodus: keine Änderungen möglich"

@@ -105,6 +105,7 @@ private:
 
     // Draws the logic's state; listChanged: the grid and the count are read again too.
     void redraw(bool listChanged = false);
+    void showCount();
     // Runs a command of the logic, then draws what it left.
     template <class F>
     void act(F&& command, bool listChanged = false);

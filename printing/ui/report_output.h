@@ -4,7 +4,8 @@
 // - The printer setup dialog is Qt's QPrintDialog on a printer that this object keeps, so the
 //   printer chosen once stays selected for the next dialog, as the system's selection does.
 // - A preview run opens the preview window of report_preview.h with the engine settings'
-//   title, size and zoom; printing and saving a PDF are offered there. The preview window
+//   title, size and zoom (fit to width when a page is wider than the window at that zoom);
+//   printing and saving a PDF are offered there. The preview window
 //   renders its pages itself and shows no status window (statusGenerating is not used).
 // - A print run goes straight to the printer named in the engine settings, under the job
 //   title of the settings, with a status window ("Drucke Seite %p") while the pages are

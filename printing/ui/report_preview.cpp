@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 
 namespace lumo::print::ui {
@@ -38,13 +39,37 @@ public:
             }
         });
         if (auto* bar = findChild<QToolBar*>()) {
-            bar->addSeparator();
-            QAction* pdf = bar->addAction(QStringLiteral("Als PDF speichern"));
+            // First in the bar: should the window be made narrow, the bar's end is cut off
+            // into an overflow menu, and saving a PDF is what a treasurer does most here.
+            auto* pdf = new QAction(QStringLiteral("Als PDF speichern"), bar);
             pdf->setObjectName(QStringLiteral("PdfSpeichern"));
+            pdf->setToolTip(QStringLiteral("Den Bericht als PDF-Datei speichern"));
+            QAction* firstAction = bar->actions().value(0);
+            bar->insertAction(firstAction, pdf);
+            bar->insertSeparator(firstAction);
+            // Small icons: at the default width of 800 pixels the bar then shows every button,
+            // printing and page setup included, instead of hiding the last in its overflow.
+            bar->setIconSize(QSize(16, 16));
             connect(pdf, &QAction::triggered, this, [this] { savePdf(); });
         }
     }
     QString error() const { return m_error; }
+    void setZoomLimit(double zoom) { m_zoom = zoom; }
+
+protected:
+    // The window opens fit to width; when the caller's zoom is smaller than that, its zoom.
+    // The fitting zoom is known once the window has its size, right after the first show.
+    void showEvent(QShowEvent* event) override
+    {
+        QPrintPreviewDialog::showEvent(event);
+        if (m_zoomPlaced) return;
+        m_zoomPlaced = true;
+        QTimer::singleShot(0, this, [this] {
+            auto* w = findChild<QPrintPreviewWidget*>();
+            if (w && w->zoomMode() == QPrintPreviewWidget::FitToWidth && m_zoom > 0 && m_zoom < w->zoomFactor())
+                w->setZoomFactor(m_zoom);
+        });
+    }
 
 private:
     void savePdf()
@@ -59,6 +84,8 @@ private:
     ReportJob& m_job;
     QString m_report;
     QString m_error;
+    double m_zoom = 0;
+    bool m_zoomPlaced = false;
 };
 
 }  // namespace
@@ -71,10 +98,8 @@ std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString
     auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, parent);
     dlg->setWindowTitle(options.title);
     dlg->resize(options.size);
-    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
-        w->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        w->setZoomFactor(options.zoom);
-    }
+    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) w->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    dlg->setZoomLimit(options.zoom);
     return dlg;
 }
 

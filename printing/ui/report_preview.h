@@ -1,9 +1,12 @@
 #pragma once
 // Window layer of the report engine: the screen preview and the printer dialog.
 //
-// preview(): a QPrintPreviewDialog with the caller's title, size and zoom; the report is
-// painted into it page by page; from it the user prints (Qt's printer dialog) or saves a PDF
-// ("Als PDF speichern"). Qt's preview records every page as a QPicture while it is open, so
+// preview(): a QPrintPreviewDialog with the caller's title and size, opened at the caller's
+// zoom or, when a page is wider than the window at that zoom, fit to width (at 100 % an A4
+// page does not fit the default 800 pixels and its right edge was hidden); the report is
+// painted into it page by page; from it the user prints (Qt's printer
+// dialog) or saves a PDF ("Als PDF speichern", the first button of the toolbar, so that a
+// narrow window never pushes it into the toolbar's overflow menu). Qt's preview records every page as a QPicture while it is open, so
 // the memory of a preview grows with the page count: about 20 kB per page of a 50-row list
 // (measured: 1000 pages ~ 40 MB). PDF and printer output stay flat.
 // print(): the system's printer dialog first; cancelled: nothing printed, no message.
@@ -30,7 +33,7 @@ namespace lumo::print::ui {
 struct PreviewOptions {
     QString title = QStringLiteral("Vorschau");
     QSize size{800, 800};
-    double zoom = 1.0;   // 1.0 = 100 %
+    double zoom = 1.0;   // 1.0 = 100 %; never more than fits the width
 };
 
 // The preview window, not yet shown. Checks the report first (ReportError).

@@ -19,9 +19,36 @@ namespace {
 constexpr int kYear = 2026;
 constexpr int kPersons = 600;
 
-bool runChild(const std::filesystem::path& folder, std::chrono::microseconds delay, bool kill)
+bool runChild(const std::filesystem::path& folder, std::chrono::microseconds delay, bool kill, bool takeBack = false)
 {
-    return test::runChild(CREATION_KILL_CHILD, {folder.string(), std::to_string(kYear), "01.03.2026"}, delay, kill);
+    std::vector<std::string> args{folder.string(), std::to_string(kYear), "01.03.2026"};
+    if (takeBack) args.push_back("zurueck");
+    return test::runChild(CREATION_KILL_CHILD, args, delay, kill);
+}
+
+// What must hold after any kill: each invoice posted whole or not at all, the accounts hold
+// exactly the posted invoices, and a year not created has nothing posted.
+void expectConsistent(ds::Database& db, const Books& before)
+{
+    expectReceivablesBalance(db, kYear, before);
+    const auto status = frame::readProgramStatus(db);
+    ASSERT_TRUE(status);
+    if (status->JErstellung != kYear) EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG"), 0);
+    std::string report;
+    EXPECT_TRUE(db.integrityCheck(&report)) << report;
+}
+
+// Completed by an undisturbed "Erstellen und Buchen": one invoice per person, all posted, the
+// books of the undisturbed run.
+void expectCompleted(ds::Database& db, const Books& before, ds::Database& probe)
+{
+    EXPECT_FALSE(runChild(db.dataFolder(), {}, false));
+    EXPECT_EQ(frame::readProgramStatus(db)->JErstellung, kYear);
+    EXPECT_EQ(db.queryInt("SELECT count(DISTINCT PNr) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026' AND Sollstellung = 1"),
+              kPersons);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), kPersons);
+    expectReceivablesBalance(db, kYear, before);
+    EXPECT_EQ(booksOf(db, kYear), booksOf(probe, kYear));
 }
 
 TEST(CreationKill, EveryPersonIsCreatedAndPostedOnceWhateverTheMomentOfTheKill)
@@ -48,27 +75,30 @@ TEST(CreationKill, EveryPersonIsCreatedAndPostedOnceWhateverTheMomentOfTheKill)
             const auto delay = std::chrono::microseconds(
                 std::uniform_int_distribution<std::int64_t>(0, full.count() / (round + 1))(random));
             if (runChild(folder.dir.path(), delay, true)) ++killed;
-            expectReceivablesBalance(db, kYear, before);
+            expectConsistent(db, before);
             const auto status = frame::readProgramStatus(db);
-            ASSERT_TRUE(status);
-            if (status->JErstellung != kYear)  // nothing is posted before every invoice is created
-                EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG"), 0);
-            std::string report;
-            EXPECT_TRUE(db.integrityCheck(&report)) << report;
             std::printf("club %d, round %d: killed after %lld of %lld us: JErstellung %d, %lld invoices, %lld posted\n",
                         club, round, static_cast<long long>(delay.count()), static_cast<long long>(full.count()),
                         status->JErstellung, static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG")),
                         static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1")));
         }
         SCOPED_TRACE("club " + std::to_string(club) + ", completed");
-        EXPECT_FALSE(runChild(folder.dir.path(), {}, false));
-        EXPECT_EQ(frame::readProgramStatus(db)->JErstellung, kYear);
-        EXPECT_EQ(db.queryInt("SELECT count(DISTINCT PNr) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = '2026' AND "
-                              "Sollstellung = 1"),
-                  kPersons);
-        EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), kPersons);
-        expectReceivablesBalance(db, kYear, before);
-        EXPECT_EQ(booksOf(db, kYear), booksOf(*probe.db, kYear));  // the books of the undisturbed run
+        expectCompleted(db, before, *probe.db);
+
+        // "Zurücknehmen" killed half-way: whatever it left, "Erstellen und Buchen" completes
+        // the year again, and an undisturbed take-back restores the books.
+        // (the take-back takes about half the time of creating and posting)
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, full.count() / 2)(random));
+        if (runChild(folder.dir.path(), delay, true, true)) ++killed;
+        expectConsistent(db, before);
+        std::printf("club %d, take-back killed after %lld us: JErstellung %d, %lld invoices, %lld posted\n", club,
+                    static_cast<long long>(delay.count()), frame::readProgramStatus(db)->JErstellung,
+                    static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG")),
+                    static_cast<long long>(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1")));
+        expectCompleted(db, before, *probe.db);
+        EXPECT_FALSE(runChild(folder.dir.path(), {}, false, true));
+        EXPECT_EQ(booksOf(db, kYear), before);
+        EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG") + db.queryInt("SELECT count(*) FROM BUCHUNG"), 0);
     }
     EXPECT_GT(killed, 0);
 }

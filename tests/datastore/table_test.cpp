@@ -150,6 +150,32 @@ TEST_F(PersonTable, FilterRangeLocateAndNearest)
     EXPECT_EQ(t.recordCount(), 5);
 }
 
+TEST_F(PersonTable, LocateAllGivesEveryMatchInViewOrderWithoutMoving)
+{
+    const auto pnrs = [&](const std::vector<std::int64_t>& rowids) {
+        Table reader(*folder.db, "PERSON");
+        reader.open();
+        std::vector<std::int64_t> out;
+        for (auto r : rowids) {
+            EXPECT_TRUE(reader.gotoRowId(r));
+            out.push_back(reader.field("PNr").asInteger());
+        }
+        return out;
+    };
+    t.setIndexFields("Vorname");
+    t.locate("PNr", Value{std::int64_t{2}});
+    EXPECT_EQ(pnrs(t.locateAll("Mitglied", {Value{std::int64_t{1}}})), (std::vector<std::int64_t>{3, 4, 2}));
+    EXPECT_EQ(t.field("PNr").asInteger(), 2);  // the cursor stays
+    EXPECT_EQ(pnrs(t.locateAll("Name", {Value{"Müller"}})), (std::vector<std::int64_t>{3, 4}));
+    EXPECT_TRUE(t.locateAll("Name", {Value{"Mül"}}).empty());
+    EXPECT_EQ(pnrs(t.locateAll("Name", {Value{""}})), (std::vector<std::int64_t>{5}));
+
+    t.setFilter("Vorname = 'Bert'");
+    t.setFiltered(true);
+    EXPECT_EQ(pnrs(t.locateAll("Name", {Value{"Müller"}})), (std::vector<std::int64_t>{4}));
+    EXPECT_THROW(t.locateAll("Name;Vorname", {Value{"Müller"}}), DbError);
+}
+
 TEST_F(PersonTable, InsertEditCancelDeleteKeepThePosition)
 {
     t.locate("PNr", Value{std::int64_t{3}});

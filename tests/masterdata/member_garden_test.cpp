@@ -1,6 +1,8 @@
 // The garden page: typed numbers, taken gardens, the free-garden list.
 #include "member_fixture.h"
 
+#include "masterdata/garden_key.h"
+
 namespace lumo::test {
 namespace {
 
@@ -119,6 +121,35 @@ TEST_F(MemberTest, FreeGardenListShowsUnletGardensAndTheMembersOwn)
     EXPECT_EQ(text("SELECT GNr FROM PAECHTER WHERE MNr = ?", {Value{member}}), "000000003");
     EXPECT_EQ(count("SELECT count(*) FROM GARTEN WHERE Paechter = 1"), 2);
     EXPECT_TRUE(invariantViolations().empty());
+}
+
+TEST_F(MemberTest, GardenIsLetWhenATenancyNamesItsKeyInEitherSpelling)
+{
+    // Garden keys of older data may carry a trailing blank; a tenancy may spell the key with
+    // or without it, never with more.
+    struct Case {
+        const char* garden;
+        const char* tenancy;
+        bool let;
+    };
+    const Case cases[] = {
+        {"000000012", "000000012", true},   {"000000012", "000000012 ", true},
+        {"000000012 ", "000000012", true},  {"000000012", "000000012  ", false},
+        {"000000012", "000000013", false},  {"000000012", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.garden + "' / '" + c.tenancy + "'");
+        db.execute("DELETE FROM GARTEN");
+        db.execute("DELETE FROM PAECHTER");
+        addGarden(c.garden, "12");
+        if (*c.tenancy) db.execute("INSERT INTO PAECHTER (MNr, GNr) VALUES (1, ?)", {Value{std::string(c.tenancy)}});
+        // Every flag starts wrong: the whole refresh and the one for this garden mend it.
+        for (const std::optional<std::string> key : {std::optional<std::string>{}, std::optional<std::string>{c.garden}}) {
+            db.execute("UPDATE GARTEN SET Paechter = ?", {Value{std::int64_t{!c.let}}});
+            masterdata::refreshGardenLet(db, key);
+            EXPECT_EQ(count("SELECT Paechter FROM GARTEN"), c.let) << (key ? "one garden" : "every garden");
+        }
+    }
 }
 
 }  // namespace

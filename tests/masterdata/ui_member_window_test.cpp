@@ -535,21 +535,35 @@ TEST_F(MemberWindowTest, ClosingWhileEditingAsksToSave)
 TEST_F(MemberWindowTest, KeysTypedRightAfterAnlegenLandInTheName)
 {
     addPerson({.name = "Adler"});
-    open();
-    w->searchField()->setFocus();
-    // "Anlegen", then keys at once through the window system, as the user types them: the
-    // name gets every one, none is lost to the list.
-    click(w->createButton());
-    ASSERT_TRUE(w->logic().editing());
-    EXPECT_EQ(QApplication::focusWidget(), w->edit("Name"));
-    for (char c : std::string("Neu")) QTest::keyClick(w->windowHandle(), c);
-    EXPECT_EQ(w->edit("Name")->text(), "Neu");
-    EXPECT_EQ(w->logic().field(masterdata::MemberRecord::Person, "Name"), "Neu");
-    EXPECT_TRUE(w->searchField()->text().isEmpty());
-    // The list is locked while the new person is edited; the status line says so.
-    EXPECT_FALSE(w->searchField()->isEnabled());
-    EXPECT_FALSE(w->findChild<QLabel*>("LabelStatus")->text().isEmpty());
-    click(w->cancelButton());
+    // "Anlegen" by the mouse and by its Alt key from the search field; the key goes through
+    // the window system's shortcut handling, as a real key press does. A button pressed by
+    // its Alt key shows itself pressed for a moment and clicks when it is released.
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"click", [&] { click(w->createButton()); }},
+        {"Alt+A",
+         [&] {
+             QTest::keyClick(w->searchField(), Qt::Key_A, Qt::AltModifier);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return w->logic().editing(); }, 2000));
+         }},
+    };
+    for (const auto& [how, press] : presses) {
+        SCOPED_TRACE(how);
+        open();
+        w->searchField()->setFocus();
+        // "Anlegen", then keys at once through the window system, as the user types them:
+        // the name gets every one, none is lost to the list.
+        press();
+        ASSERT_TRUE(w->logic().editing());
+        EXPECT_EQ(QApplication::focusWidget(), w->edit("Name"));
+        for (char c : std::string("Neu")) QTest::keyClick(w->windowHandle(), c);
+        EXPECT_EQ(w->edit("Name")->text(), "Neu");
+        EXPECT_EQ(w->logic().field(masterdata::MemberRecord::Person, "Name"), "Neu");
+        EXPECT_TRUE(w->searchField()->text().isEmpty());
+        // The list is locked while the new person is edited; the status line says so.
+        EXPECT_FALSE(w->searchField()->isEnabled());
+        EXPECT_FALSE(w->findChild<QLabel*>("LabelStatus")->text().isEmpty());
+        click(w->cancelButton());
+    }
 }
 
 TEST_F(MemberWindowTest, DisplayModeLocksEveryChange)

@@ -133,6 +133,60 @@ TEST(Engine, MasterDetailLinkedByKeyFields)
                              "Rechnung Otto|Summe 0,00 € (0)"));
 }
 
+// A source that finds rows by key, as a table does through its indexes, and counts how
+// often it is walked.
+class KeyedSource : public MemorySource {
+public:
+    using MemorySource::MemorySource;
+    int walks = 0;
+    void first() override
+    {
+        ++walks;
+        MemorySource::first();
+    }
+    void next() override
+    {
+        ++walks;
+        MemorySource::next();
+    }
+    std::optional<std::vector<Bookmark>> findRows(const std::vector<int>& fields, const std::vector<Value>& key) override
+    {
+        std::vector<Bookmark> rows;
+        const std::size_t keep = position();
+        for (MemorySource::first(); !eof(); MemorySource::next()) {
+            bool equal = true;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                equal = equal && value(fields[i]).kind == key[i].kind && value(fields[i]).i == key[i].i;
+            if (equal) rows.push_back(bookmark());
+        }
+        setPosition(keep);
+        return rows;
+    }
+};
+
+TEST(Engine, LinkedDetailAsksAKeyedSourceInsteadOfWalkingIt)
+{
+    MemorySource person(QStringLiteral("PERSON"), {QStringLiteral("PNr"), QStringLiteral("Name")});
+    person.addRow({I(7), T("Krüger")});
+    person.addRow({I(9), T("Schulze")});
+    KeyedSource kind(QStringLiteral("BEZIEHUNG"), {QStringLiteral("PNr"), QStringLiteral("Vorname")});
+    for (auto [pnr, name] : {std::pair{8, "Ole"}, {7, "Lena"}, {9, "Max"}, {7, "Paul"}, {8, "Ida"}})
+        kind.addRow({I(pnr), T(name)});
+    ReportJob job;
+    job.setConnection(QStringLiteral("P"), &person);
+    job.setConnection(QStringLiteral("K"), &kind);
+    const auto pages = runXml(job, R"(<project default="R"><report name="R">
+        <detail source="P">
+          <row height="5"><text x="0" y="0" w="60" h="5">{P.Name}</text></row>
+          <detail source="K" key="PNr" master-key="PNr">
+            <row height="5"><text x="5" y="0" w="60" h="5">- {K.Vorname}</text></row>
+            <footer height="5"><text x="5" y="0" w="60" h="5">{count:K}</text></footer>
+          </detail>
+        </detail></report></project>)");
+    EXPECT_EQ(pages.texts().join(QLatin1Char('|')), QStringLiteral("Krüger|- Lena|- Paul|2|Schulze|- Max|1"));
+    EXPECT_EQ(kind.walks, 0);
+}
+
 TEST(Engine, LookupsByKey)
 {
     MemorySource garten(QStringLiteral("GARTEN"), {QStringLiteral("GNr"), QStringLiteral("Kolonie")});

@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
 using namespace lumo::print;
 using namespace lumo::print::test;
@@ -29,9 +30,26 @@ TEST(Preview, ProtocolPreviewWindow)
     EXPECT_EQ(dlg->size(), QSize(800, 800));
     auto* w = dlg->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::CustomZoom);
-    EXPECT_DOUBLE_EQ(w->zoomFactor(), 1.0);
+    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
     EXPECT_GE(w->pageCount(), 4);
+
+    // "Als PDF speichern" and every other button of the toolbar (printing too) is one the
+    // user sees at the default size, none is pushed into the toolbar's overflow menu.
+    auto* bar = dlg->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern")), nullptr);
+    EXPECT_EQ(bar->actions().value(0)->objectName(), QStringLiteral("PdfSpeichern"));
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        EXPECT_TRUE(bar->rect().contains(button->geometry()))
+            << a->text().toStdString() << " at " << button->geometry().right() << " in " << bar->width();
+    }
+
+    const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) EXPECT_TRUE(dlg->grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
     dlg->close();
 }
 
