@@ -6,6 +6,7 @@
 //                    members (batches, progress); raw: the same INSERTs, prepared, in one
 //                    transaction. Each iteration starts without assignments.
 #include "ratio_main.h"
+#include "silent_dialogs.h"
 
 #include "billing/bulk_assignment.h"
 #include "billing/rate_runs.h"
@@ -31,18 +32,6 @@ constexpr std::int64_t kVNr = 1;
 const bool registered =
     bench::target("RatePropagation", 3.0, "insurance rate propagated to 100 000 assignments (batches, progress)") &&
     bench::target("BulkAssignment", 3.0, "insurance assigned to 100 000 members (batches, progress)");
-
-class SilentDialogs : public frame::UserDialogs {
-public:
-    void information(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
-    bool confirmOkCancel(const std::string&) override { return true; }
-    bool confirmYesNo(const std::string&, bool) override { return true; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
 
 ds::Value I(std::int64_t v) { return ds::Value{v}; }
 
@@ -105,7 +94,7 @@ void RatePropagation_lumo(benchmark::State& state)
     auto& f = folder();
     f.clearAssignments();
     f.assignAllRaw();
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs{true};
     frame::RecordingProgress progress;
     std::int64_t rate = 45000;
     for (auto _ : state) {
@@ -139,7 +128,7 @@ void RatePropagation_raw(benchmark::State& state)
 void BulkAssignment_lumo(benchmark::State& state)
 {
     auto& f = folder();
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs{true};
     frame::RecordingProgress progress;
     billing::BulkAssignmentLogic logic(*f.db, dialogs, progress, billing::DefinitionKind::Insurance);
     if (!logic.open()) state.SkipWithError("open");

@@ -7,15 +7,29 @@
 //   BillingWindowSearch: a surname typed into the search field until the grid shows the found
 //                        person and the panel its invoice, on a grid that has read only its first
 //                        batch; raw: the rows before it counted, the 50 rows from it and its invoice.
+//   PreviewWindowOpen:   the preview's logic opens (fee names, the marking of every person, the
+//                        person list, the first person's invoice computed), the grid reads and
+//                        paints its first rows with their gardens; raw: the same marking
+//                        statements, the count, the first 50 rows with their gardens and the
+//                        first person's inputs.
+//   WorkWindowOpen:      the community work window's logic opens (year, work name, member
+//                        list, the first member's row and status), the grid paints its first
+//                        rows with their gardens; raw: the count, the first 50 rows with their
+//                        gardens and the first member's row.
 #include "person_grid.h"
 #include "ratio_main.h"
 
+#include "billing/community_work.h"
 #include "billing/creation_window.h"
+#include "billing/invoice_preview.h"
+#include "billing/ui/person_list_panel.h"
 #include "datastore/table.h"
 #include "frame/recording_progress.h"
 #include "frame/ui/cursor_grid.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 using namespace lumo;
 
@@ -23,7 +37,9 @@ namespace {
 
 const bool registered =
     bench::target("BillingWindowOpen", 5.0, "billing window: open logic+grid on 100 000 persons, first rows, invoice") &&
-    bench::target("BillingWindowSearch", 5.0, "billing window: search a surname until grid and invoice show it (cold grid)");
+    bench::target("BillingWindowSearch", 5.0, "billing window: search a surname until grid and invoice show it (cold grid)") &&
+    bench::target("PreviewWindowOpen", 5.0, "preview window: open on 100 000 persons (marking, list, first invoice), first rows") &&
+    bench::target("WorkWindowOpen", 5.0, "community work window: open on 100 000 persons, first rows with gardens, first row");
 
 struct Folder : bench::PersonFolder {
     Folder() : PersonFolder("lumo-billing-window-bench")
@@ -34,6 +50,12 @@ struct Folder : bench::PersonFolder {
         db->execute("insert into JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, "
                     "Rechnungsbetrag, Restbetrag, Sollstellung, Gedruckt) select 20260000000 + PNr, PNr, '2026', "
                     "'02.01.2026', Name || ' 2026', 1234500, 1234500, 1, 0 from PERSON");
+        // Every second person rents a garden of its own.
+        db->execute("insert into GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Pachtpreis, Paechter, Wasserzaehler, "
+                    "Stromzaehler) select substr('0000000000' || PNr, -10), PNr, 1, 300, 0, 1, 1, 0, 0 from PERSON "
+                    "where PNr % 2 = 0");
+        db->execute("insert into PAECHTER (MNr, GNr) select PNr, substr('0000000000' || PNr, -10) from PERSON where PNr % 2 = 0");
+        db->execute("insert into VEREIN (Name, Pachtpreis1, TextGemArbeit) values ('KGV', 0.25, 'Gemeinschaftsarbeit')");
         db->commit();
     }
 };
@@ -43,8 +65,6 @@ Folder& folder()
     static Folder f;
     return f;
 }
-
-const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}};
 
 const char* const kListed = "Geloescht = 0 and (Mitglied = 1 or Beitragsschluessel = 'b')";
 const std::string kRawCount = std::string("select count(*) from PERSON where ") + kListed;
@@ -56,6 +76,51 @@ const std::string kRawFrom = std::string("select PNr, Name, Vorname from PERSON 
 const char* const kRawInvoice =
     "select Bezeichnung, Rechnungsdatum, Rechnungsbetrag, Sollstellung, Gedruckt from JAHRESRECHNUNG "
     "where PNr = ? and Rechnungsjahr = '2026'";
+
+// German name order through the name index, as the windows walk it.
+const std::string kRawNameOrder = "Name_sortkey, Name, Vorname_sortkey, Vorname, rowid";
+const char* const kRawGarden =
+    "(select g.GBez from PAECHTER t join GARTEN g on g.GNr = t.GNr where t.MNr = PERSON.PNr order by t.rowid limit 1)";
+const std::string kRawMembersFirst = std::string("select PNr, Name, Vorname, ") + kRawGarden +
+                                     " from PERSON where Geloescht = 0 and Mitglied = 1 order by " + kRawNameOrder + " limit 50";
+const std::string kRawMembersCount = "select count(*) from PERSON where Geloescht = 0 and Mitglied = 1";
+const std::string kRawListedFirst = std::string("select PNr, Name, Vorname, ") + kRawGarden + " from PERSON where " +
+                                    kListed + " order by " + kRawNameOrder + " limit 50";
+const char* const kRawWorkRow = "select ENr, Anteil, Geleistet from ARBEIT where PNr = ? and Jahr = 2026 order by ENr limit 1";
+const char* const kRawPersonInputs =
+    "select p.Name, p.Vorname, p.Strasse, p.PLZ, p.Ort, p.Beitragsschluessel, g.GBez, g.Flaeche, g.Pachtpreis "
+    "from PERSON p left join PAECHTER t on t.MNr = p.PNr left join GARTEN g on g.GNr = t.GNr where p.PNr = ?";
+// The statements of the preview's marking of every person (without the applicants' step).
+const char* const kRawMarking[] = {
+    "update PERSON set Rechnung = 1",
+    "update PERSON set Rechnung = 0 where Geloescht = 1",
+    "update PERSON set Rechnung = 0 where Beitragsschluessel = 'e' and not (exists (select 1 from PAECHTER t where "
+    "t.MNr = PERSON.PNr) or exists (select 1 from ARBEIT a where a.PNr = PERSON.PNr and a.Jahr = 2026))",
+};
+
+struct RawList {
+    sqlite3_stmt* count;
+    sqlite3_stmt* first;
+    sqlite3_stmt* row;  // of the first person, bound by its PNr
+};
+
+// A window opens: its logic opens, the grid's model counts the persons and paints its first
+// rows with the window's columns (gardens: "Mitglied" and "Garten"), the logic draws its state.
+template <class Make>
+void openWindow(benchmark::State& state, bool gardens, Make make)
+{
+    bench::SilentDialogs dialogs;
+    for (auto _ : state) {
+        auto logic = make(dialogs);
+        if (!logic->open()) state.SkipWithError("open");
+        auto& list = logic->persons();
+        const auto columns =
+            gardens ? billing::ui::PersonListPanel::memberColumns(list) : billing::ui::PersonListPanel::nameColumns();
+        frame::ui::TableModel model(list.cursor(), columns.columns);
+        benchmark::DoNotOptimize(bench::paint(model, 0, 30));
+        benchmark::DoNotOptimize(logic->state());
+    }
+}
 
 // The first row of a prepared statement: its PNr and the invoice of that person.
 std::size_t rawFirstInvoice(sqlite3_stmt* rows, sqlite3_stmt* invoice)
@@ -72,16 +137,10 @@ std::size_t rawFirstInvoice(sqlite3_stmt* rows, sqlite3_stmt* invoice)
 void BillingWindowOpen_lumo(benchmark::State& state)
 {
     auto& f = folder();
-    bench::SilentDialogs dialogs;
     frame::RecordingProgress progress;
-    for (auto _ : state) {
-        billing::AbJahresErstellungLogic logic(*f.db, dialogs, progress);
-        if (!logic.open()) state.SkipWithError("open");
-        frame::ui::TableModel model(logic.persons(), kColumns);
-        model.reload();
-        benchmark::DoNotOptimize(bench::paint(model, 0, 30));
-        benchmark::DoNotOptimize(logic.state());
-    }
+    openWindow(state, false, [&](bench::SilentDialogs& dialogs) {
+        return std::make_unique<billing::AbJahresErstellungLogic>(*f.db, dialogs, progress);
+    });
 }
 
 void BillingWindowOpen_raw(benchmark::State& state)
@@ -103,7 +162,7 @@ void BillingWindowSearch_lumo(benchmark::State& state)
     billing::AbJahresErstellungLogic logic(*f.db, dialogs, progress);
     logic.open();
     bench::offscreenApp();
-    frame::ui::CursorGrid grid(logic.persons(), kColumns);
+    frame::ui::CursorGrid grid(logic.persons().cursor(), billing::ui::PersonListPanel::nameColumns().columns);
     bench::coldGridSearch(state, grid, [&logic](const char* name) { logic.search(name); },
                           [&logic] { benchmark::DoNotOptimize(logic.state()); });
 }
@@ -123,9 +182,55 @@ void BillingWindowSearch_raw(benchmark::State& state)
     }
 }
 
+// Count, first rows and the first person's row of another statement, as a list window opens.
+std::size_t rawListOpen(const RawList& raw)
+{
+    sqlite3_step(raw.count);
+    benchmark::DoNotOptimize(sqlite3_column_int64(raw.count, 0));
+    sqlite3_reset(raw.count);
+    return rawFirstInvoice(raw.first, raw.row);
+}
+
+void PreviewWindowOpen_lumo(benchmark::State& state)
+{
+    auto& f = folder();
+    frame::RecordingProgress progress;
+    openWindow(state, true, [&](bench::SilentDialogs& dialogs) {
+        return std::make_unique<billing::AbJahresVorschauLogic>(*f.db, dialogs, progress);
+    });
+}
+
+void PreviewWindowOpen_raw(benchmark::State& state)
+{
+    sqlite3* db = folder().db->handle();
+    bench::RawStatements raw(db, {kRawCount.c_str(), kRawListedFirst.c_str(), kRawPersonInputs});
+    for (auto _ : state) {
+        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+        for (const char* sql : kRawMarking) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(rawListOpen({raw[0], raw[1], raw[2]}));
+    }
+}
+
+void WorkWindowOpen_lumo(benchmark::State& state)
+{
+    auto& f = folder();
+    openWindow(state, true, [&](bench::SilentDialogs& dialogs) { return std::make_unique<billing::AbJahresArbeitLogic>(*f.db, dialogs); });
+}
+
+void WorkWindowOpen_raw(benchmark::State& state)
+{
+    bench::RawStatements raw(folder().db->handle(), {kRawMembersCount.c_str(), kRawMembersFirst.c_str(), kRawWorkRow});
+    for (auto _ : state) benchmark::DoNotOptimize(rawListOpen({raw[0], raw[1], raw[2]}));
+}
+
 }  // namespace
 
 BENCHMARK(BillingWindowOpen_lumo)->Name("BillingWindowOpen/lumo")->Unit(benchmark::kMillisecond);
 BENCHMARK(BillingWindowOpen_raw)->Name("BillingWindowOpen/raw")->Unit(benchmark::kMillisecond);
 BENCHMARK(BillingWindowSearch_lumo)->Name("BillingWindowSearch/lumo")->Unit(benchmark::kMillisecond);
 BENCHMARK(BillingWindowSearch_raw)->Name("BillingWindowSearch/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewWindowOpen_lumo)->Name("PreviewWindowOpen/lumo")->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewWindowOpen_raw)->Name("PreviewWindowOpen/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkWindowOpen_lumo)->Name("WorkWindowOpen/lumo")->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkWindowOpen_raw)->Name("WorkWindowOpen/raw")->Unit(benchmark::kMillisecond);

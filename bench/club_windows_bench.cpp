@@ -10,7 +10,8 @@
 //                      gardens painted
 //   ColonyWindowOpen   "Stammdaten Kolonie" constructed, shown and painted
 // A window that reads only what it shows costs about the same on both clubs.
-// Runs offscreen (QT_QPA_PLATFORM=offscreen is set).
+// Runs offscreen (QT_QPA_PLATFORM=offscreen is set). LUMO_LARGE_CLUB=<installation> takes that
+// installation's club as the large one (a demo club, a copy of a real club).
 #include "generated_club.h"
 #include "ratio_main.h"
 
@@ -25,6 +26,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 using namespace lumo;
 
@@ -44,16 +48,22 @@ const bool registered =
 
 QApplication& app() { return bench::offscreenApp(); }
 
-// Built once per process (Google Benchmark calls a benchmark function several times).
-bench::GeneratedClub& club(int persons)
+// Built once per process (Google Benchmark calls a benchmark function several times). With
+// LUMO_LARGE_CLUB=<installation> the large club is that installation's data folder, e.g. a
+// demo club made by `lumo --demo-club DIR --members 100000`.
+ds::Database& club(int persons)
 {
     app();
     if (persons == kLarge) {
+        if (const char* dir = std::getenv("LUMO_LARGE_CLUB")) {
+            static const std::unique_ptr<ds::Database> given = ds::Database::open(std::filesystem::path(dir) / "Daten");
+            return *given;
+        }
         static bench::GeneratedClub large("lumo-windows-bench", kLarge);
-        return large;
+        return *large.db;
     }
     static bench::GeneratedClub small("lumo-windows-bench", kSmall);
-    return small;
+    return *small.db;
 }
 
 // Shown and painted as the screen would: the grid asks its model for the visible rows.
@@ -64,15 +74,21 @@ void showPainted(QWidget& w)
     benchmark::DoNotOptimize(w.grab());
 }
 
-// A surname of the middle of the club, so that the search lands far from the first page.
-std::string middleSurname(int persons) { return bench::surname(persons / 2 + 1); }
+// The surname of a tenant in the middle of the club, so that the search lands far from the
+// first page and finds a garden.
+std::string middleSurname(ds::Database& db)
+{
+    const auto rows = db.queryRows("SELECT p.Name FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr ORDER BY t.MNr "
+                                   "LIMIT 1 OFFSET (SELECT count(*) FROM PAECHTER) / 2");
+    return rows.empty() ? std::string() : std::get<std::string>(rows[0][0]);
+}
 
 void memberWindowOpen(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     bench::SilentDialogs dialogs;
     for (auto _ : state) {
-        masterdata::ui::TFStammMitgliedPflegen w(*c.db, dialogs);
+        masterdata::ui::TFStammMitgliedPflegen w(db, dialogs);
         if (!w.prepare()) return state.SkipWithError("prepare");
         showPainted(w);
     }
@@ -80,12 +96,12 @@ void memberWindowOpen(benchmark::State& state, int persons)
 
 void memberWindowSearch(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     bench::SilentDialogs dialogs;
-    masterdata::ui::TFStammMitgliedPflegen w(*c.db, dialogs);
+    masterdata::ui::TFStammMitgliedPflegen w(db, dialogs);
     if (!w.prepare()) return state.SkipWithError("prepare");
     showPainted(w);
-    const QString surname = QString::fromStdString(middleSurname(persons));
+    const QString surname = QString::fromStdString(middleSurname(db));
     for (auto _ : state) {
         state.PauseTiming();
         w.searchField()->clear();
@@ -99,10 +115,10 @@ void memberWindowSearch(benchmark::State& state, int persons)
 
 void gardenWindowOpen(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     bench::SilentDialogs dialogs;
     for (auto _ : state) {
-        masterdata::ui::TFStammGartenPflegen w(*c.db, dialogs);
+        masterdata::ui::TFStammGartenPflegen w(db, dialogs);
         if (!w.prepare()) return state.SkipWithError("prepare");
         showPainted(w);
     }
@@ -110,12 +126,12 @@ void gardenWindowOpen(benchmark::State& state, int persons)
 
 void gardenByTenant(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     bench::SilentDialogs dialogs;
-    masterdata::ui::TFStammGartenPflegen w(*c.db, dialogs);
+    masterdata::ui::TFStammGartenPflegen w(db, dialogs);
     if (!w.prepare()) return state.SkipWithError("prepare");
     showPainted(w);
-    const std::string surname = middleSurname(persons);
+    const std::string surname = middleSurname(db);
     for (auto _ : state) {
         auto lookup = w.logic().tenantLookup();
         if (!lookup) return state.SkipWithError("lookup");
@@ -126,7 +142,8 @@ void gardenByTenant(benchmark::State& state, int persons)
         list.showCursor();
         benchmark::DoNotOptimize(list.grab());
         const auto key = lookup->chosenKey();
-        if (!key || !w.logic().gotoGarden(*key)) return state.SkipWithError("garden");
+        // A surname shared by several persons may find one without a garden first.
+        if (key && !w.logic().gotoGarden(*key)) return state.SkipWithError("garden");
         w.grid()->showCursor();
         benchmark::DoNotOptimize(w.grid()->grab());
     }
@@ -134,11 +151,11 @@ void gardenByTenant(benchmark::State& state, int persons)
 
 void gardenByColony(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     for (auto _ : state) {
-        masterdata::ColonyLookup lookup(*c.db);
-        if (lookup.colonies().size() != bench::kClubColonies) return state.SkipWithError("colonies");
-        lookup.chooseColony(lookup.colonies()[2]);
+        masterdata::ColonyLookup lookup(db);
+        if (lookup.colonies().empty()) return state.SkipWithError("colonies");
+        lookup.chooseColony(lookup.colonies()[lookup.colonies().size() / 2]);
         frame::ui::CursorGrid list(lookup.gardens(), {{"GBez", QStringLiteral("Garten")}});
         list.resize(300, 500);
         showPainted(list);
@@ -147,10 +164,10 @@ void gardenByColony(benchmark::State& state, int persons)
 
 void colonyWindowOpen(benchmark::State& state, int persons)
 {
-    auto& c = club(persons);
+    ds::Database& db = club(persons);
     bench::SilentDialogs dialogs;
     for (auto _ : state) {
-        masterdata::ui::TFStammKolonie w(*c.db, dialogs);
+        masterdata::ui::TFStammKolonie w(db, dialogs);
         if (!w.prepare()) return state.SkipWithError("prepare");
         showPainted(w);
     }

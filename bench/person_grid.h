@@ -1,13 +1,13 @@
 #pragma once
 // What the benchmarks of the windows with a person grid share: a data folder with 100 000
 // persons (40 surnames with 2 500 numbered variants each, inserted in a shuffled order; two
-// in three are members, the others applicants), silent dialogs, the offscreen application,
+// in three are members, the others applicants), the offscreen application,
 // and what a grid of about 30 visible rows paints.
 
 #include "bench_folder.h"
 
 #include "frame/ui/cursor_grid.h"
-#include "frame/user_dialogs.h"
+#include "silent_dialogs.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -33,18 +33,6 @@ inline constexpr int kSurnameCount = static_cast<int>(std::size(kSurnames));
 
 // The surname of person i (PNr i + 1).
 inline std::string surname(int i) { return std::string(kSurnames[i % kSurnameCount]) + std::to_string(i / kSurnameCount); }
-
-class SilentDialogs : public frame::UserDialogs {
-public:
-    void information(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
-    bool confirmOkCancel(const std::string&) override { return false; }
-    bool confirmYesNo(const std::string&, bool) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
 
 struct PersonFolder : BenchFolder {
     explicit PersonFolder(const std::string& name) : BenchFolder(name)

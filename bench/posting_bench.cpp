@@ -7,6 +7,7 @@
 //                    booking, one UPDATE per charged account, the UPDATE that marks the booking
 //                    posted, the UPDATE of the voucher, one commit each.
 #include "ratio_main.h"
+#include "silent_dialogs.h"
 
 #include "bookkeeping/balance.h"
 #include "bookkeeping/chart.h"
@@ -40,18 +41,6 @@ constexpr int kVouchers = 10000;
 const bool registered =
     bench::target("PostingRun", 3.0, "posting run: 10 000 vouchers, one transaction each, tax split on every third");
 
-class SilentDialogs : public frame::UserDialogs {
-public:
-    void information(const std::string& text) override { std::fprintf(stderr, "Info: %s\n", text.c_str()); }
-    void warning(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "Fehler: %s\n", text.c_str()); }
-    bool confirmOkCancel(const std::string&) override { return false; }
-    bool confirmYesNo(const std::string&, bool) override { return false; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseSaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
-
 struct Voucher {
     std::int64_t konto, gegenkonto, cents;
     const char* side;
@@ -61,7 +50,7 @@ struct Voucher {
 struct Folder {
     fs::path dir = fs::temp_directory_path() / ("lumo-posting-bench-" + std::to_string(::getpid()));
     std::unique_ptr<ds::Database> db;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs{false, true};
     std::unique_ptr<frame::TFNumber> number;
     std::unique_ptr<frame::TFTabFunc> tf;
     std::map<std::int64_t, std::int64_t> iknr;  // KNr -> IKNr

@@ -57,10 +57,52 @@ std::optional<Money> parseShareAmount(const std::string& text, frame::UserDialog
     return parseAmount(text, "Betrag", dialogs);
 }
 
+// ------------------------------------------------------------------------------ member windows
+
+MemberWindowLogic::MemberWindowLogic(ds::Database& db, frame::UserDialogs& dialogs, const char* context)
+    : m_db(db), m_dialogs(dialogs), m_session(db, dialogs), m_persons(db), m_context(context)
+{
+}
+
+MemberWindowLogic::~MemberWindowLogic() = default;
+
+template <class Move>
+bool MemberWindowLogic::move(Move move)
+{
+    try {
+        if (!move()) return false;
+        if (!m_persons.moved()) return true;
+        if (!m_persons.follow(m_session.active(), m_dialogs)) return false;
+        readRow();
+        return true;
+    } catch (const ds::DbError& e) {
+        reportDbError(m_dialogs, e, m_context);
+        return false;
+    }
+}
+
+bool MemberWindowLogic::moved()
+{
+    return move([] { return true; });
+}
+
+bool MemberWindowLogic::search(const std::string& name)
+{
+    return move([&] {
+        m_persons.search(name);
+        return true;
+    });
+}
+
+bool MemberWindowLogic::select(std::int64_t pnr)
+{
+    return move([&] { return m_persons.locate(pnr); });
+}
+
 // ------------------------------------------------------------------------------ community work
 
 AbJahresArbeitLogic::AbJahresArbeitLogic(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_session(db, dialogs)
+    : MemberWindowLogic(db, dialogs, "Arbeit")
 {
 }
 
@@ -72,7 +114,7 @@ bool AbJahresArbeitLogic::open()
         m_year = readBillingYear(m_db);
         auto club = m_db.queryRows("SELECT TextGemArbeit FROM VEREIN LIMIT 1");
         m_text = club.empty() ? std::string() : textOf(club[0][0]);
-        m_persons.load(m_db, kMemberListFilter);
+        m_persons.open(kMemberListFilter);
         readRow();
     } catch (const ds::DbError& e) {
         reportDbError(m_dialogs, e, "Arbeit");
@@ -89,8 +131,8 @@ void AbJahresArbeitLogic::readRow()
     m_status.clear();
     m_typedAnteil.reset();
     m_typedGeleistet.reset();
+    if (m_persons.empty()) return;
     const std::int64_t p = m_persons.pnr();
-    if (p == 0) return;
     // The first row of the member's year counts (the windows never make a second one).
     auto rows = m_db.queryRows("SELECT ENr, Anteil, Geleistet FROM ARBEIT WHERE PNr = ? AND Jahr = ? ORDER BY ENr LIMIT 1",
                                {I(p), I(m_year.year)});
@@ -103,18 +145,6 @@ void AbJahresArbeitLogic::readRow()
         "SELECT s.Bezeichnung FROM PERSON p JOIN BEITRAGSSTATUS s ON s.Kennzeichen = p.Beitragsschluessel WHERE p.PNr = ?",
         {I(p)});
     if (!status.empty()) m_status = textOf(status[0][0]);
-}
-
-bool AbJahresArbeitLogic::select(int index)
-{
-    if (index == m_persons.current()) return true;
-    if (m_session.active()) {
-        m_dialogs.information(kConfirmInputsFirst);
-        return false;
-    }
-    m_persons.select(index);
-    readRow();
-    return true;
 }
 
 bool AbJahresArbeitLogic::setField(const std::string& widget, const std::string& text)
@@ -188,9 +218,11 @@ void AbJahresArbeitLogic::removeEmptyRows()
 
 AbJahresArbeitLogic::ShareRun AbJahresArbeitLogic::assignShares(Money amount, int group)
 {
-    PersonList chosen;
+    std::vector<std::int64_t> chosen;
     try {
-        chosen.load(m_db, shareGroupFilter(group));
+        // The filter is one of the fixed texts; SQL reads its logical literals.
+        for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE " + shareGroupFilter(group) + " ORDER BY PNr"))
+            chosen.push_back(intOf(r[0]));
     } catch (const ds::DbError& e) {
         reportDbError(m_dialogs, e, "Arbeit");
         return ShareRun::Stopped;
@@ -199,14 +231,14 @@ AbJahresArbeitLogic::ShareRun AbJahresArbeitLogic::assignShares(Money amount, in
         m_dialogs.information(kNobodySelected);
         return ShareRun::NobodySelected;
     }
-    for (const PersonList::Row& r : chosen.rows()) {
+    for (const std::int64_t pnr : chosen) {
         try {
             ds::Transaction tx(m_db);
             // A new row gets credit 0, so that no row with an empty credit reaches the invoice.
             if (m_db.execute("UPDATE ARBEIT SET Anteil = ? WHERE ENr = (SELECT min(ENr) FROM ARBEIT WHERE PNr = ? AND Jahr = ?)",
-                             {I(amount.scaled()), I(r.pnr), I(m_year.year)}) == 0)
+                             {I(amount.scaled()), I(pnr), I(m_year.year)}) == 0)
                 m_db.execute("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, ?, 0)",
-                             {I(r.pnr), I(m_year.year), I(amount.scaled())});
+                             {I(pnr), I(m_year.year), I(amount.scaled())});
             tx.commit();
         } catch (const ds::DbError& e) {
             reportDbError(m_dialogs, e, "Arbeit");
@@ -243,7 +275,7 @@ frame::FormState AbJahresArbeitLogic::state() const
 // ------------------------------------------------------------------------------ individual amounts
 
 AbJahresIndividualLogic::AbJahresIndividualLogic(ds::Database& db, frame::UserDialogs& dialogs)
-    : m_db(db), m_dialogs(dialogs), m_session(db, dialogs)
+    : MemberWindowLogic(db, dialogs, "Mitglied")
 {
 }
 
@@ -253,7 +285,7 @@ bool AbJahresIndividualLogic::open()
 {
     try {
         m_year = readBillingYear(m_db);
-        m_persons.load(m_db, kMemberListFilter);
+        m_persons.open(kMemberListFilter);
         readRow();
     } catch (const ds::DbError& e) {
         reportDbError(m_dialogs, e, "Mitglied");
@@ -268,8 +300,8 @@ void AbJahresIndividualLogic::readRow()
     m_text = {};
     m_amount = {};
     m_typed = {};
+    if (m_persons.empty()) return;
     const std::int64_t p = m_persons.pnr();
-    if (p == 0) return;
     auto rows = m_db.queryRows("SELECT TextInd1, TextInd2, TextInd3, TextInd4, TextInd5, BetragInd1, BetragInd2, BetragInd3, "
                                "BetragInd4, BetragInd5 FROM MITGLIED WHERE MNr = ?",
                                {I(p)});
@@ -280,22 +312,13 @@ void AbJahresIndividualLogic::readRow()
     }
 }
 
-bool AbJahresIndividualLogic::select(int index)
-{
-    if (index == m_persons.current()) return true;
-    if (m_session.active()) {
-        m_dialogs.information(kConfirmInputsFirst);
-        return false;
-    }
-    m_persons.select(index);
-    readRow();
-    return true;
-}
-
-bool AbJahresIndividualLogic::navigate(int index)
+bool AbJahresIndividualLogic::navigate(PersonList::Step step)
 {
     if (m_session.active() && !ok()) return false;
-    return select(index);
+    return move([&] {
+        m_persons.step(step);
+        return true;
+    });
 }
 
 bool AbJahresIndividualLogic::setField(const std::string& widget, const std::string& text)

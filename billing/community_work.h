@@ -41,8 +41,6 @@ class Database;
 
 namespace lumo::billing {
 
-inline constexpr const char* kConfirmInputsFirst = "Bitte erst Eingaben bestätigen!";
-
 // The groups of "Anteile zuweisen" in radio order: "alle ", "aktiv", "fördernd", "Partner",
 // "beitragsfrei"; the status key each selects ("" for all).
 inline constexpr const char* kShareGroups[] = {"alle ", "aktiv", "fördernd", "Partner", "beitragsfrei"};
@@ -55,10 +53,38 @@ const std::vector<frame::FieldSpec>& individualFields();
 // An amount input of these windows: empty is 0; a refused text shows its message.
 std::optional<ds::Money> parseShareAmount(const std::string& text, frame::UserDialogs& dialogs);
 
-class AbJahresArbeitLogic {
+// What both member windows share: the member list, the edit session, and the moves of the
+// list, refused with "Bitte erst Eingaben bestätigen!" while a change is open (the list goes
+// back to the member shown). Engine errors are reported with the window's context.
+class MemberWindowLogic {
+public:
+    PersonList& persons() { return m_persons; }
+    // The grid moved the list's cursor: the member is taken and read, or the move refused.
+    bool moved();
+    // The name search and a member by PNr; false when refused (or, select, not listed).
+    bool search(const std::string& name);
+    bool select(std::int64_t pnr);
+    bool editing() const { return m_session.active(); }
+
+protected:
+    MemberWindowLogic(ds::Database& db, frame::UserDialogs& dialogs, const char* context);
+    virtual ~MemberWindowLogic();
+    // The shown member's data read again (typed inputs dropped). Throws ds::DbError.
+    virtual void readRow() = 0;
+    template <class Move>
+    bool move(Move move);
+
+    ds::Database& m_db;
+    frame::UserDialogs& m_dialogs;
+    frame::EditSession m_session;
+    PersonList m_persons;
+    const char* m_context;
+};
+
+class AbJahresArbeitLogic : public MemberWindowLogic {
 public:
     AbJahresArbeitLogic(ds::Database& db, frame::UserDialogs& dialogs);
-    ~AbJahresArbeitLogic();
+    ~AbJahresArbeitLogic() override;
 
     // Reads the year, the name of the work and the members; shows the display-mode notice.
     bool open();
@@ -66,18 +92,12 @@ public:
     const std::string& workName() const { return m_text; }
     int year() const { return m_year.year; }
     bool displayMode() const { return m_year.displayMode; }
-    const PersonList& persons() const { return m_persons; }
-
-    // The list moves; refused with "Bitte erst Eingaben bestätigen!" while a change is open.
-    bool select(int index);
-    int search(const std::string& name) const { return m_persons.nearest(name); }
 
     // Typed text of "EditAnteil" or "EditGuthaben"; starts the transaction.
     bool setField(const std::string& widget, const std::string& text);
     bool ok();
     void cancel();
     bool close();
-    bool editing() const { return m_session.active(); }
 
     // The share dialog's amount to the group (index into kShareGroups). NobodySelected:
     // "Keine Mitglieder ausgewählt!", the dialog stays open; Stopped: a failure was reported.
@@ -91,55 +111,43 @@ public:
     frame::FormState state() const;
 
 private:
-    void readRow();
+    void readRow() override;
     bool store();
     void removeEmptyRows();
 
-    ds::Database& m_db;
-    frame::UserDialogs& m_dialogs;
-    frame::EditSession m_session;
     BillingYear m_year;
     std::string m_text;
-    PersonList m_persons;
     std::int64_t m_enr = 0;  // the row shown; 0 when the member has none
     ds::Money m_anteil, m_geleistet;
     std::string m_status;
     std::optional<std::string> m_typedAnteil, m_typedGeleistet;
 };
 
-class AbJahresIndividualLogic {
+class AbJahresIndividualLogic : public MemberWindowLogic {
 public:
     static constexpr const char* kCaption = "Jahresrechnung: Individualbeträge";
 
     AbJahresIndividualLogic(ds::Database& db, frame::UserDialogs& dialogs);
-    ~AbJahresIndividualLogic();
+    ~AbJahresIndividualLogic() override;
 
     bool open();
     int year() const { return m_year.year; }
-    const PersonList& persons() const { return m_persons; }
-    bool select(int index);
-    int search(const std::string& name) const { return m_persons.nearest(name); }
 
     // Widgets "EditText1".."EditText5", "EditBetrag1".."EditBetrag5".
     bool setField(const std::string& widget, const std::string& text);
     bool ok();
     void cancel();
     bool close();
-    bool editing() const { return m_session.active(); }
     // The navigator: stores a pending change (commits), then moves.
-    bool navigate(int index);
+    bool navigate(PersonList::Step step);
 
     frame::FormState state() const;
 
 private:
-    void readRow();
+    void readRow() override;
     bool store(bool closing);
 
-    ds::Database& m_db;
-    frame::UserDialogs& m_dialogs;
-    frame::EditSession m_session;
     BillingYear m_year;
-    PersonList m_persons;
     std::array<std::string, 5> m_text;
     std::array<ds::Money, 5> m_amount;
     std::array<std::optional<std::string>, 10> m_typed;  // texts 0-4, amounts 5-9

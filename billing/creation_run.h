@@ -7,7 +7,10 @@
 // the SOLLSTELLUNG rows and the Sollstellung flag). A killed process therefore leaves each
 // person either fully created/posted or untouched; JErstellung is set only after the last
 // person, so a second run after a kill creates what is missing and posts what is unposted,
-// and nothing twice.
+// and nothing twice. A run that finds JErstellung = year with invoices still unposted (killed
+// while posting, or a failed posting mended since) posts them without asking for a date.
+// "Zurücknehmen" takes the postings back first, then sets JErstellung = year - 1, then
+// deletes: whatever a kill leaves, "Erstellen und Buchen" completes it.
 //
 // Failures. A failing person is rolled back alone, named in the protocol ("Fehler: " + PNr +
 // ":" + Name + "," + Vorname) and counted. A failed creation takes back all invoices of the

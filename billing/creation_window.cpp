@@ -1,9 +1,7 @@
 #include "billing/creation_window.h"
 
-#include "billing/person_list.h"
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/table.h"
 #include "frame/program_status.h"
 #include "frame/start_sequence.h"
 #include "frame/unit_of_work.h"
@@ -16,7 +14,7 @@ using ds::Money;
 using ds::Value;
 
 AbJahresErstellungLogic::AbJahresErstellungLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress)
-    : m_db(db), m_dialogs(dialogs), m_progress(progress), m_persons(std::make_unique<ds::Table>(db, "PERSON"))
+    : m_db(db), m_dialogs(dialogs), m_progress(progress), m_persons(db)
 {
 }
 
@@ -36,11 +34,8 @@ bool AbJahresErstellungLogic::attempt(const std::function<void()>& work)
 bool AbJahresErstellungLogic::open()
 {
     return attempt([&] {
-        m_persons->setIndexName("iNameVorname");
-        m_persons->setFilter(kPreviewListFilter);
-        m_persons->setFiltered(true);
-        if (!m_persons->isOpen()) m_persons->open();
-        m_persons->first();
+        m_persons.open(kPreviewListFilter);
+        m_persons.step(PersonList::Step::First);
         refresh();
     });
 }
@@ -57,35 +52,36 @@ void AbJahresErstellungLogic::refresh()
         m_electricityOnInvoice = flag("s");
         const auto club = m_db.queryRows("SELECT TextGemArbeit FROM VEREIN LIMIT 1");
         m_workCaption = club.empty() || textOf(club[0][0]).empty() ? frame::kDefaultGemArbeitCaption : textOf(club[0][0]);
-        if (m_persons->isOpen()) m_persons->refresh();
+        m_persons.refresh();
         readInvoice();
     });
 }
 
 bool AbJahresErstellungLogic::search(const std::string& name)
 {
-    if (!m_persons->isOpen()) return false;
+    if (!m_persons.isOpen()) return false;
     return attempt([&] {
-               if (name.empty()) m_persons->first();
-               else m_persons->findNearest({Value{name}});
+               m_persons.search(name);
+               m_persons.take();
                readInvoice();
            }) &&
-           m_persons->hasRecord();
+           !m_persons.empty();
 }
 
 void AbJahresErstellungLogic::moved()
 {
+    m_persons.take();
     attempt([&] { readInvoice(); });
 }
 
 void AbJahresErstellungLogic::readInvoice()
 {
     m_invoice = {};
-    if (!m_persons->isOpen() || !m_persons->hasRecord()) return;
+    if (m_persons.empty()) return;
     const auto rows = m_db.queryRows(
         "SELECT Rechnungsnr, Bezeichnung, Rechnungsdatum, Rechnungsbetrag, Sollstellung, Gedruckt, "
         "Wasser, WRNr, Wassergeld, Strom, SRNr, Stromgeld FROM JAHRESRECHNUNG WHERE PNr = ? AND Rechnungsjahr = ?",
-        {m_persons->field("PNr").value(), Value{std::to_string(m_year.year)}});
+        {I(m_persons.pnr()), Value{std::to_string(m_year.year)}});
     if (rows.empty()) return;
     const auto& r = rows.front();
     InvoicePanel& v = m_invoice;
@@ -115,9 +111,8 @@ frame::FormState AbJahresErstellungLogic::state() const
     frame::FormState s;
     s.setText("LabelJahr", yearHeader(m_year.year));
     const InvoicePanel& v = m_invoice;
-    const bool person = m_persons->isOpen() && m_persons->hasRecord();
-    if (person)
-        s.setText("SelectedName", m_persons->field("Name").asString() + ", " + m_persons->field("Vorname").asString());
+    const bool person = !m_persons.empty();
+    m_persons.draw(s);
     s.setText("LabelRechnung", v.exists ? "Rechnung: " + v.bezeichnung
                                         : (person ? "Keine Jahresrechnung " + std::to_string(m_year.year) : ""));
     s.setText("LabelRechnungsdatum", v.exists ? v.rechnungsdatum : "");

@@ -2,9 +2,8 @@
 // AbJahresErstellungLogic: the billing window TFAbJahresErstellung ("Jahresrechnung
 // Erstellung"), from which every billing function of the year is reached.
 //
-// The person list is a cursor over PERSON (members and applicants that are not deleted, in
-// German name order), so that the window's grid reads only the rows it shows, however many
-// persons the club has. For the person under the cursor the logic reads the invoice of the
+// The person list (billing/person_list.h) holds the members and applicants that are not
+// deleted. For the person shown the logic reads the invoice of the
 // billing year: "Rechnung: " + Bezeichnung, "vom" Rechnungsdatum, Rechnungsbetrag, the
 // status ("Gedruckt" wins over "sollgestellt") and the water and electricity groups, each
 // shown only when the invoice carries that bill and the consumption kind goes onto the
@@ -16,6 +15,7 @@
 
 #include "billing/billing_year.h"
 #include "billing/creation_run.h"
+#include "billing/person_list.h"
 #include "datastore/money.h"
 #include "frame/form_state.h"
 
@@ -26,8 +26,7 @@
 
 namespace lumo::ds {
 class Database;
-class Table;
-}  // namespace lumo::ds
+}
 
 namespace lumo::frame {
 class Progress;
@@ -62,16 +61,16 @@ public:
     AbJahresErstellungLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress);
     ~AbJahresErstellungLogic();
 
-    // Reads the billing year and opens the person cursor on the first name. An engine error
+    // Reads the billing year and lists the persons from the first name on. An engine error
     // is shown ("BDEFehler: Jahresrechnung ...") and false returned.
     bool open();
     int year() const { return m_year.year; }
-    // The grid's cursor; the window moves it, then calls moved().
-    ds::Table& persons() { return *m_persons; }
-    // The name search: the cursor moves to the nearest name (German order). false when there
+    // The list; the window's grid moves its cursor, then calls moved().
+    PersonList& persons() { return m_persons; }
+    // The name search: the list moves to the nearest name (German order). false when there
     // is no person to stand on.
     bool search(const std::string& name);
-    // The cursor stands on another person: read that person's invoice.
+    // The cursor stands on another person: that person's invoice is read.
     void moved();
     // After a run: the status, the list and the selected person's invoice read again.
     void refresh();
@@ -101,7 +100,7 @@ private:
     frame::UserDialogs& m_dialogs;
     frame::Progress& m_progress;
     BillingYear m_year;
-    std::unique_ptr<ds::Table> m_persons;
+    PersonList m_persons;
     bool m_waterOnInvoice = false, m_electricityOnInvoice = false;
     InvoicePanel m_invoice;
     std::string m_workCaption;

@@ -29,7 +29,7 @@ std::string statusText(const std::string& key, bool member)
 }
 
 AbJahresVorschauLogic::AbJahresVorschauLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress)
-    : m_db(db), m_dialogs(dialogs), m_progress(progress)
+    : m_db(db), m_dialogs(dialogs), m_progress(progress), m_persons(db)
 {
 }
 
@@ -53,7 +53,7 @@ bool AbJahresVorschauLogic::open()
         m_progress.StepProgress();
         PersonenPruefen(m_db, m_year.year, true);
         m_progress.StepProgress();
-        m_persons.load(m_db, kPreviewListFilter);
+        m_persons.open(kPreviewListFilter);
         auto names = m_db.queryRows("SELECT TextBeitrag1, TextBeitrag2, TextGemArbeit FROM VEREIN LIMIT 1");
         m_workName = names.empty() || textOf(names[0][2]).empty() ? "Gemeinschaftsarbeit" : textOf(names[0][2]);
         m_feeNames[0] = "Verein";
@@ -72,14 +72,33 @@ bool AbJahresVorschauLogic::open()
     return true;
 }
 
-void AbJahresVorschauLogic::select(int index)
+template <class Move>
+void AbJahresVorschauLogic::attempt(Move move)
 {
-    m_persons.select(index);
     try {
+        move();
+        m_persons.take();
         recompute();
     } catch (const ds::DbError& e) {
         reportDbError(m_dialogs, e, "Jahresrechnung");
     }
+}
+
+void AbJahresVorschauLogic::moved()
+{
+    attempt([] {});
+}
+
+void AbJahresVorschauLogic::search(const std::string& name)
+{
+    attempt([&] { m_persons.search(name); });
+}
+
+bool AbJahresVorschauLogic::select(std::int64_t pnr)
+{
+    bool found = false;
+    attempt([&] { found = m_persons.locate(pnr); });
+    return found;
 }
 
 void AbJahresVorschauLogic::recompute()

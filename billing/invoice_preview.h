@@ -13,6 +13,7 @@
 #include "billing/person_list.h"
 #include "frame/form_state.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,9 +41,14 @@ public:
 
     bool open();
     int year() const { return m_year.year; }
-    const PersonList& persons() const { return m_persons; }
-    void select(int index);
-    int search(const std::string& name) const { return m_persons.nearest(name); }
+    // The list; the window's grid moves its cursor, then calls moved().
+    PersonList& persons() { return m_persons; }
+    // The cursor stands on another person: that person's invoice is computed.
+    void moved();
+    // The name search: the list moves to the nearest name.
+    void search(const std::string& name);
+    // Shows that person; false when not listed.
+    bool select(std::int64_t pnr);
 
     // The selected person's invoice as the preview computes it.
     const InvoiceResult& current() const { return m_result; }
@@ -50,6 +56,9 @@ public:
 
 private:
     void recompute();
+    // Runs a move of the list, takes the person and computes; an engine error is shown.
+    template <class Move>
+    void attempt(Move move);
 
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;

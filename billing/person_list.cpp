@@ -2,14 +2,21 @@
 
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/sort_key.h"
+#include "datastore/table.h"
 #include "frame/user_dialogs.h"
 
-#include <algorithm>
-
-#include <map>
-
 namespace lumo::billing {
+
+namespace {
+
+std::string trimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
 
 void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std::string& context)
 {
@@ -17,66 +24,109 @@ void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std:
     for (const auto& entry : entries) dialogs.error("BDEFehler: " + context + " " + entry);
 }
 
-void PersonList::load(ds::Database& db, const std::string& filter)
+PersonList::PersonList(ds::Database& db) : m_db(db), m_cursor(std::make_unique<ds::Table>(db, "PERSON")) {}
+
+PersonList::~PersonList() = default;
+
+bool PersonList::isOpen() const { return m_cursor->isOpen(); }
+
+void PersonList::open(const std::string& filter)
 {
-    // The filter is one of the fixed texts above; it is mapped to SQL by its logical literals.
-    std::map<std::int64_t, std::string> gardens;
-    for (const auto& r : db.queryRows("SELECT t.MNr, g.GBez FROM PAECHTER t JOIN GARTEN g ON g.GNr = t.GNr ORDER BY t.rowid"))
-        gardens.emplace(intOf(r[0]), textOf(r[1]));  // the first garden of a person
-    // German order through the data store's one sort-key rule, computed by the database.
-    const std::string sql = "SELECT PNr, Name, Vorname, " + ds::sortKeyExpression("Name") + " || ', ' || " +
-                            ds::sortKeyExpression("Vorname") + " FROM PERSON WHERE " + filter +
-                            " ORDER BY " + ds::sortKeyExpression("Name") + ", " + ds::sortKeyExpression("Vorname") +
-                            ", PNr";
-    std::vector<Row> sorted;
-    for (const auto& r : db.queryRows(sql)) {
-        Row row{intOf(r[0]), textOf(r[1]), textOf(r[2]), {}, textOf(r[3])};
-        if (auto it = gardens.find(row.pnr); it != gardens.end()) row.garden = it->second;
-        sorted.push_back(std::move(row));
+    m_cursor->setIndexName("iNameVorname");
+    m_cursor->setFilter(filter);
+    m_cursor->setFiltered(true);
+    if (!m_cursor->isOpen()) {
+        m_cursor->open();
+        m_pnrField = m_cursor->fieldIndex("PNr");
+        m_nameField = m_cursor->fieldIndex("Name");
+        m_firstNameField = m_cursor->fieldIndex("Vorname");
     }
-    m_db = &db;
-    const std::int64_t keep = pnr();
-    m_rows.clear();
-    m_rows = std::move(sorted);
-    m_current = 0;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
-        if (m_rows[i].pnr == keep) m_current = i;
+    if (!m_hasShown || !m_cursor->gotoRowId(m_shownRowId)) m_cursor->first();
+    take();
 }
 
-std::string PersonList::shownName() const
+void PersonList::refresh()
 {
-    const Row* r = row();
-    return r ? r->name + ", " + r->vorname : std::string();
+    if (!m_cursor->isOpen()) return;
+    m_cursor->refresh();
+    take();
 }
 
-void PersonList::select(int index)
+bool PersonList::moved() const
 {
-    if (index >= 0 && index < static_cast<int>(m_rows.size())) m_current = index;
+    const bool has = m_cursor->isOpen() && m_cursor->hasRecord();
+    return has != m_hasShown || (has && m_cursor->rowId() != m_shownRowId);
 }
 
-int PersonList::nearest(const std::string& text) const
+void PersonList::take()
 {
-    if (m_rows.empty()) return 0;
-    const auto folded = m_db->queryRows("SELECT " + ds::sortKeyExpression("?1"), {ds::Value{text}});
-    const std::string key = folded.empty() ? text : textOf(folded[0][0]);
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
-        if (m_rows[i].sortKey >= key) return i;
-    return static_cast<int>(m_rows.size()) - 1;
+    m_hasShown = m_cursor->isOpen() && m_cursor->hasRecord();
+    if (!m_hasShown) {
+        m_shownPnr = m_shownRowId = 0;
+        m_shownName.clear();
+        return;
+    }
+    m_shownRowId = m_cursor->rowId();
+    m_shownPnr = intOf(m_cursor->bufferValue(m_pnrField));
+    m_shownName = textOf(m_cursor->bufferValue(m_nameField)) + ", " + textOf(m_cursor->bufferValue(m_firstNameField));
 }
 
-std::vector<frame::ListRow> PersonList::listRows() const
+bool PersonList::follow(bool changeOpen, frame::UserDialogs& dialogs)
 {
-    std::vector<frame::ListRow> rows;
-    rows.reserve(m_rows.size());
-    for (const Row& r : m_rows) rows.push_back({std::to_string(r.pnr), {r.name + ", " + r.vorname, r.garden}});
-    return rows;
+    if (!moved()) return true;
+    if (!changeOpen) {
+        take();
+        return true;
+    }
+    // The shown person may have left the view meanwhile; then the cursor's person is shown.
+    if (!m_hasShown || !m_cursor->gotoRowId(m_shownRowId)) take();
+    dialogs.information(kConfirmInputsFirst);
+    return false;
 }
 
-void PersonList::draw(frame::FormState& s) const
+void PersonList::search(const std::string& text)
 {
-    s.lists["GridPersonen"] = listRows();
-    s.setText("GridPersonen", m_rows.empty() ? std::string() : std::to_string(pnr()));
-    s.setText("SelectedName", shownName());
+    if (!m_cursor->isOpen()) return;
+    const auto comma = text.find(',');
+    const std::string name = trimmed(text.substr(0, comma));
+    const std::string firstName = comma == std::string::npos ? std::string() : trimmed(text.substr(comma + 1));
+    if (name.empty() && firstName.empty()) m_cursor->first();
+    else if (firstName.empty()) m_cursor->findNearest({ds::Value{name}});
+    else m_cursor->findNearest({ds::Value{name}, ds::Value{firstName}});
 }
+
+bool PersonList::locate(std::int64_t pnr) { return m_cursor->isOpen() && m_cursor->locate("PNr", ds::Value{pnr}); }
+
+bool PersonList::step(Step s)
+{
+    if (!m_cursor->isOpen()) return false;
+    switch (s) {
+    case Step::First: m_cursor->first(); break;
+    case Step::Last: m_cursor->last(); break;
+    case Step::Next:
+        m_cursor->next();
+        return !m_cursor->eof();
+    case Step::Prior:
+        m_cursor->prior();
+        return !m_cursor->bof();
+    }
+    return m_cursor->hasRecord();
+}
+
+std::string PersonList::nameCell(const std::vector<ds::Value>& record) const
+{
+    return textOf(record[static_cast<size_t>(m_nameField)]) + ", " + textOf(record[static_cast<size_t>(m_firstNameField)]);
+}
+
+std::string PersonList::gardenCell(const std::vector<ds::Value>& record) const
+{
+    // The person's first tenancy row whose garden exists.
+    const auto rows = m_db.queryRows("SELECT g.GBez FROM PAECHTER t JOIN GARTEN g ON g.GNr = t.GNr WHERE t.MNr = ? "
+                                     "ORDER BY t.rowid LIMIT 1",
+                                     {record[static_cast<size_t>(m_pnrField)]});
+    return rows.empty() ? std::string() : textOf(rows[0][0]);
+}
+
+void PersonList::draw(frame::FormState& s) const { s.setText("SelectedName", m_shownName); }
 
 }  // namespace lumo::billing

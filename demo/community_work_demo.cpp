@@ -10,6 +10,9 @@ namespace lumo::demo {
 
 namespace {
 
+constexpr auto First = billing::PersonList::Step::First;
+constexpr auto Next = billing::PersonList::Step::Next;
+
 void need(bool ok, const char* what)
 {
     if (!ok) throw std::runtime_error(std::string("Demo-Verein: ") + what);
@@ -21,11 +24,10 @@ void communityWork(DemoClub& club)
     need(w.open(), "Gemeinschaftsarbeit");
     need(w.assignShares(ds::Money::fromCents(6000), 1) == billing::AbJahresArbeitLogic::ShareRun::Done,
          "Anteile zuweisen");
-    const auto& rows = w.persons().rows();
     static const char* const kCredits[] = {"15,00", "30,00", "60,00", "75,00"};
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    for (bool more = w.persons().step(First); more; more = w.persons().step(Next)) {
         if (!club.random.percent(33)) continue;
-        need(w.select(i), "Gemeinschaftsarbeit");
+        need(w.moved(), "Gemeinschaftsarbeit");
         need(w.setField("EditGuthaben", kCredits[club.random.range(0, 3)]) && w.ok(), "Gemeinschaftsarbeit");
     }
     need(w.close(), "Gemeinschaftsarbeit");
@@ -35,10 +37,9 @@ void individualAmounts(DemoClub& club)
 {
     billing::AbJahresIndividualLogic w(club.db, club.dialogs);
     need(w.open(), "Individualbeträge");
-    const auto& rows = w.persons().rows();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    for (bool more = w.persons().step(First); more; more = w.persons().step(Next)) {
         if (!club.random.percent(17)) continue;
-        need(w.select(i), "Individualbeträge");
+        need(w.moved(), "Individualbeträge");
         need(w.setField("EditText1", "Pfand Vereinsheimschlüssel") && w.setField("EditBetrag1", "20,00"),
              "Individualbeträge");
         if (club.random.percent(50))

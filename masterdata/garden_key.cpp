@@ -69,22 +69,27 @@ bool findGarden(ds::Table& gardens, const std::string& key)
 void refreshGardenLet(ds::Database& db, const std::optional<std::string>& key)
 {
     // Let: a tenancy names the key itself, or the key without trailing blanks with at most
-    // one blank after it. Each tenancy set is read once for the whole statement (not once
-    // per garden: that took hours on a club of 100 000), and only flags that are wrong are
-    // written.
-    const std::string let =
-        "(GNr IN (SELECT GNr FROM PAECHTER) OR rtrim(GNr) IN (SELECT rtrim(GNr) FROM PAECHTER "
-        "WHERE length(GNr) - length(rtrim(GNr)) <= 1))";
-    std::string sql = "UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let;
+    // one blank after it. Only flags that are wrong are written.
     if (!key) {
-        db.execute(sql);
+        // Every garden: each tenancy set is read once for the whole statement, not once per
+        // garden (that kept the member window from opening on a club of 100 000).
+        const std::string let =
+            "(GNr IN (SELECT GNr FROM PAECHTER) OR rtrim(GNr) IN (SELECT rtrim(GNr) FROM PAECHTER "
+            "WHERE length(GNr) - length(rtrim(GNr)) <= 1))";
+        db.execute("UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let);
         return;
     }
+    // One garden: its tenancies are found through the index on the tenancy's key, which
+    // leads with the sort key (blanks at the end of a key stay at the end of its sort key).
+    const std::string sk = ds::sortKeyColumn("GNr");
+    const std::string let = "EXISTS (SELECT 1 FROM PAECHTER p WHERE p." + sk + " IN (GARTEN." + sk + ", rtrim(GARTEN." +
+                            sk + "), rtrim(GARTEN." + sk + ") || ' ') AND p.GNr IN (GARTEN.GNr, rtrim(GARTEN.GNr), "
+                            "rtrim(GARTEN.GNr) || ' '))";
     std::string bare = *key;
     while (!bare.empty() && bare.back() == ' ') bare.pop_back();
     const ds::Value spellings[] = {ds::Value{bare}, ds::Value{bare + " "}};
-    // The sort key lets the garden be found through the key's index.
-    db.execute(sql + " AND GNr IN (?, ?) AND " + ds::sortKeyColumn("GNr") + " IN (?, ?)",
+    db.execute("UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let +
+                   " AND GNr IN (?, ?) AND " + sk + " IN (?, ?)",
                {spellings[0], spellings[1], db.sortKey(spellings[0]), db.sortKey(spellings[1])});
 }
 

@@ -2,26 +2,16 @@
 
 #include "billing/amount_input.h"
 #include "billing/ui/window_support.h"
-#include "frame/ui/list_model.h"
 
 #include <QGridLayout>
-#include <algorithm>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace lumo::billing::ui {
 
 namespace {
-
-std::optional<int> rowOf(const PersonList& list, const std::string& key)
-{
-    for (int i = 0; i < static_cast<int>(list.rows().size()); ++i)
-        if (std::to_string(list.rows()[i].pnr) == key) return i;
-    return std::nullopt;
-}
 
 // An amount edit with its label and currency sign in one grid row.
 QLineEdit* amountRow(frame::ui::FormBinder& binder, QGridLayout* grid, int row, const frame::FieldSpec& spec, QWidget* parent)
@@ -39,18 +29,18 @@ QLineEdit* amountRow(frame::ui::FormBinder& binder, QGridLayout* grid, int row, 
 
 // The wiring both member windows share: typed fields, list, search, OK, Abbrechen, Schließen.
 template <class Logic>
-void drawMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list, bool fromSearch)
+void drawMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list)
 {
     const frame::FormState s = logic.state();
     binder.draw(s);
-    if (!fromSearch) list.draw(s);
+    list.draw(s);
 }
 
 template <class Logic>
 void wireMember(QDialog* w, Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list, QPushButton* ok,
                 QPushButton* cancel, QPushButton* close)
 {
-    auto redraw = [&logic, &binder, &list](bool fromSearch) { drawMember(logic, binder, list, fromSearch); };
+    auto redraw = [&logic, &binder, &list] { drawMember(logic, binder, list); };
     binder.onEdited = [&logic, &binder](const frame::FieldSpec& f, const std::string& t) {
         const bool accepted = logic.setField(f.widget, t);
         binder.draw(logic.state());
@@ -58,24 +48,24 @@ void wireMember(QDialog* w, Logic& logic, frame::ui::FormBinder& binder, PersonL
     };
     binder.onLeft = [](const frame::FieldSpec&) { return true; };
     // Moving away from an unconfirmed change is refused; the focus goes to OK.
-    binder.onChosen = [&logic, ok, redraw](const std::string&, const std::string& key) {
-        if (auto i = rowOf(logic.persons(), key); i && !logic.select(*i)) ok->setFocus();
-        redraw(false);
-    };
-    QObject::connect(list.search(), &QLineEdit::textEdited, w, [&logic, ok, redraw](const QString& text) {
-        if (!logic.select(logic.search(ss(text)))) ok->setFocus();
-        redraw(true);
+    list.onMoved(w, [&logic, ok, redraw] {
+        if (!logic.moved()) ok->setFocus();
+        redraw();
+    });
+    list.onSearch(w, [&logic, ok, redraw](const std::string& text) {
+        if (!logic.search(text)) ok->setFocus();
+        redraw();
     });
     QObject::connect(ok, &QPushButton::clicked, w, [&logic, redraw] {
         logic.ok();
-        redraw(false);
+        redraw();
     });
     QObject::connect(cancel, &QPushButton::clicked, w, [&logic, redraw] {
         logic.cancel();
-        redraw(false);
+        redraw();
     });
     QObject::connect(close, &QPushButton::clicked, w, &QDialog::reject);
-    redraw(false);
+    redraw();
 }
 
 // Closing: the logic stores or asks; false keeps the window open.
@@ -83,7 +73,7 @@ template <class Logic>
 bool closeMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list)
 {
     if (!logic.close()) {
-        drawMember(logic, binder, list, false);
+        drawMember(logic, binder, list);
         return false;
     }
     binder.leaveCheck().setActive(false);
@@ -91,27 +81,6 @@ bool closeMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& l
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------------------ list panel
-
-PersonListPanel::PersonListPanel(frame::ui::FormBinder& binder, QVBoxLayout* layout, QWidget* parent)
-{
-    auto* row = new QHBoxLayout;
-    m_search = new QLineEdit(parent);
-    m_search->setObjectName(QStringLiteral("EditSuchen"));
-    row->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, parent));
-    row->addWidget(m_search, 1);
-    layout->addLayout(row);
-    auto* grid = binder.listView("GridPersonen", {QStringLiteral("Mitglied"), QStringLiteral("Garten")}, parent);
-    grid->setColumnWidth(0, 220);
-    grid->setMinimumWidth(320);
-    layout->addWidget(grid, 1);
-}
-
-void PersonListPanel::draw(const frame::FormState& s)
-{
-    m_search->setText(qs(s.text("SelectedName")));
-}
 
 // ------------------------------------------------------------------------------ community work
 
@@ -132,7 +101,7 @@ bool TFAbJahresArbeit::prepare()
     outer->addWidget(yearHeader(this));
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    m_list.emplace(m_binder, left, this);
+    m_list.emplace(m_logic.persons(), PersonListPanel::memberColumns(m_logic.persons()), left, this);
     body->addLayout(left, 3);
 
     auto* right = new QVBoxLayout;
@@ -163,7 +132,7 @@ bool TFAbJahresArbeit::prepare()
     return true;
 }
 
-void TFAbJahresArbeit::redraw() { drawMember(m_logic, m_binder, *m_list, false); }
+void TFAbJahresArbeit::redraw() { drawMember(m_logic, m_binder, *m_list); }
 
 void TFAbJahresArbeit::assignShares()
 {
@@ -268,18 +237,19 @@ bool TFAbJahresIndividual::prepare()
     outer->addWidget(yearHeader(this));
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    m_list.emplace(m_binder, left, this);
+    m_list.emplace(m_logic.persons(), PersonListPanel::memberColumns(m_logic.persons()), left, this);
     auto* nav = new QHBoxLayout;
-    const std::pair<const char*, int> kNav[] = {{"ButtonErster", -2}, {"ButtonVoriger", -1}, {"ButtonNaechster", 1},
-                                                {"ButtonLetzter", 2}};
+    using Step = PersonList::Step;
+    const std::pair<const char*, Step> kNav[] = {
+        {"ButtonErster", Step::First}, {"ButtonVoriger", Step::Prior}, {"ButtonNaechster", Step::Next}, {"ButtonLetzter", Step::Last}};
     const QString kNavText[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
     const QString kNavTip[] = {QStringLiteral("Erstes Mitglied"), QStringLiteral("Voriges Mitglied"),
                                QStringLiteral("Nächstes Mitglied"), QStringLiteral("Letztes Mitglied")};
     for (int i = 0; i < 4; ++i) {
         auto* b = frame::ui::button(kNavText[i], kNav[i].first, this);
         b->setToolTip(kNavTip[i]);
-        const int delta = kNav[i].second;
-        connect(b, &QPushButton::clicked, this, [this, delta] { navigate(delta); });
+        const Step step = kNav[i].second;
+        connect(b, &QPushButton::clicked, this, [this, step] { navigate(step); });
         nav->addWidget(b);
     }
     nav->addStretch(1);
@@ -320,16 +290,14 @@ bool TFAbJahresIndividual::prepare()
     return true;
 }
 
-void TFAbJahresIndividual::navigate(int delta)
+void TFAbJahresIndividual::navigate(PersonList::Step step)
 {
-    const int last = static_cast<int>(m_logic.persons().rows().size()) - 1;
-    const int cur = m_logic.persons().current();
-    const int target = delta == -2 ? 0 : delta == 2 ? last : std::clamp(cur + delta, 0, std::max(last, 0));
-    m_logic.navigate(target);
+    m_logic.navigate(step);
+    m_list->showCursor();
     redraw();
 }
 
-void TFAbJahresIndividual::redraw() { drawMember(m_logic, m_binder, *m_list, false); }
+void TFAbJahresIndividual::redraw() { drawMember(m_logic, m_binder, *m_list); }
 
 void TFAbJahresIndividual::reject()
 {

@@ -6,6 +6,7 @@
 // Logic: billing/community_work.h.
 
 #include "billing/community_work.h"
+#include "billing/ui/person_list_panel.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -15,22 +16,8 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace lumo::billing::ui {
-
-// The member list with its search field, as both windows show it.
-class PersonListPanel {
-public:
-    // Builds the search field "EditSuchen" and the list "GridPersonen" into layout.
-    PersonListPanel(frame::ui::FormBinder& binder, QVBoxLayout* layout, QWidget* parent);
-    QLineEdit* search() const { return m_search; }
-    // Puts the selected name into the search field (not while the user types in it).
-    void draw(const frame::FormState& s);
-
-private:
-    QLineEdit* m_search = nullptr;
-};
 
 class TFAbJahresArbeit : public QDialog {
     Q_OBJECT
@@ -93,7 +80,7 @@ public:
 
 private:
     void redraw();
-    void navigate(int delta);  // the navigator: -2 first, -1 prior, 1 next, 2 last
+    void navigate(PersonList::Step step);
 
     AbJahresIndividualLogic m_logic;
     frame::ui::FormBinder m_binder;

@@ -217,7 +217,7 @@ void TFAbJahresErstellung::setOpener(const std::string& item, std::function<void
         m_openers[item]();
         // The window may have changed persons, prices or texts.
         m_logic.refresh();
-        if (m_grid) m_grid->reload();
+        if (m_list) m_list->reload();
         redraw();
     });
     updateSubmenus();
@@ -253,18 +253,7 @@ bool TFAbJahresErstellung::prepare()
     auto* body = new QHBoxLayout;
 
     auto* left = new QVBoxLayout;
-    auto* searchRow = new QHBoxLayout;
-    m_search = new QLineEdit(m_body);
-    m_search->setObjectName(QStringLiteral("EditSuchen"));
-    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, m_body));
-    searchRow->addWidget(m_search, 1);
-    left->addLayout(searchRow);
-    m_grid = new frame::ui::CursorGrid(m_logic.persons(), {{"Name", QStringLiteral("Name")}, {"Vorname", QStringLiteral("Vorname")}},
-                                       m_body);
-    m_grid->setObjectName(QStringLiteral("GridPersonen"));
-    m_grid->setColumnChars({18, 14});
-    m_grid->setMinimumWidth(330);
-    left->addWidget(m_grid, 1);
+    m_list.emplace(m_logic.persons(), PersonListPanel::nameColumns(), left, m_body);
     body->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
@@ -294,15 +283,13 @@ bool TFAbJahresErstellung::prepare()
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
 
-    connect(m_grid, &frame::ui::CursorGrid::cursorMoved, this, &TFAbJahresErstellung::personMoved);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_logic.search(ss(text));
-        m_grid->showCursor();
-        m_binder.draw(m_logic.state());
+    m_list->onMoved(this, [this] { personMoved(); });
+    m_list->onSearch(this, [this](const std::string& text) {
+        m_logic.search(text);
+        redraw();
     });
-    setTabOrder(m_search, m_grid);
     redraw();
-    m_grid->setFocus();
+    grid()->setFocus();
     return true;
 }
 
@@ -328,10 +315,11 @@ void TFAbJahresErstellung::runBusy(const std::function<void()>& run)
         }
     } busy(*this);
     run();
-    m_grid->reload();
+    if (!m_list) return;
+    m_list->reload();
     redraw();
     // Re-enabling handed the focus to the first field; the user goes on in the list.
-    QTimer::singleShot(0, m_grid, [this] { m_grid->setFocus(); });
+    QTimer::singleShot(0, grid(), [this] { grid()->setFocus(); });
 }
 
 void TFAbJahresErstellung::personMoved()
@@ -344,7 +332,7 @@ void TFAbJahresErstellung::redraw()
 {
     const frame::FormState s = m_logic.state();
     m_binder.draw(s);
-    if (m_search && !m_search->hasFocus()) m_search->setText(qs(s.text("SelectedName")));
+    if (m_list) m_list->draw(s);
 }
 
 }  // namespace lumo::billing::ui

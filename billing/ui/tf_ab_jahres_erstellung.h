@@ -6,12 +6,14 @@
 // Logic: billing/creation_window.h.
 
 #include "billing/creation_window.h"
+#include "billing/ui/person_list_panel.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,7 +67,7 @@ public:
     QAction* action(const QString& name) const;
     // Runs an entry as the user's click does (only when enabled).
     void trigger(const QString& name);
-    frame::ui::CursorGrid* grid() const { return m_grid; }
+    frame::ui::CursorGrid* grid() const { return m_list ? m_list->grid() : nullptr; }
 
 private:
     void buildMenus();
@@ -87,8 +89,7 @@ private:
     QMenu* m_menus[4] = {};
     QMenuBar* m_bar = nullptr;
     QWidget* m_body = nullptr;
-    QLineEdit* m_search = nullptr;
-    frame::ui::CursorGrid* m_grid = nullptr;
+    std::optional<PersonListPanel> m_list;
 };
 
 }  // namespace lumo::billing::ui

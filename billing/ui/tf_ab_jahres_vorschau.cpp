@@ -59,7 +59,7 @@ bool TFAbJahresVorschau::prepare()
     outer->addWidget(yearHeader(this));
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    m_list.emplace(m_binder, left, this);
+    m_list.emplace(m_logic.persons(), PersonListPanel::memberColumns(m_logic.persons()), left, this);
     body->addLayout(left, 2);
 
     auto* right = new QVBoxLayout;
@@ -137,31 +137,31 @@ bool TFAbJahresVorschau::prepare()
     body->addLayout(right, 3);
     outer->addLayout(body);
 
-    m_binder.onChosen = [this](const std::string&, const std::string& key) {
-        const auto& rows = m_logic.persons().rows();
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            if (std::to_string(rows[i].pnr) == key) choose(i);
-    };
-    connect(m_list->search(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_logic.select(m_logic.search(ss(text)));
-        redraw(true);
+    m_list->onMoved(this, [this] {
+        m_logic.moved();
+        redraw();
+    });
+    m_list->onSearch(this, [this](const std::string& text) {
+        m_logic.search(text);
+        redraw();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     redraw();
     return true;
 }
 
-void TFAbJahresVorschau::choose(int index)
+void TFAbJahresVorschau::choose(std::int64_t pnr)
 {
-    m_logic.select(index);
+    m_logic.select(pnr);
+    m_list->showCursor();
     redraw();
 }
 
-void TFAbJahresVorschau::redraw(bool fromSearch)
+void TFAbJahresVorschau::redraw()
 {
     const frame::FormState s = m_logic.state();
     m_binder.draw(s);
-    if (!fromSearch) m_list->draw(s);
+    m_list->draw(s);
 }
 
 }  // namespace lumo::billing::ui

@@ -4,7 +4,7 @@
 // Logic: billing/invoice_preview.h.
 
 #include "billing/invoice_preview.h"
-#include "billing/ui/tf_ab_jahres_arbeit.h"
+#include "billing/ui/person_list_panel.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -23,11 +23,11 @@ public:
     bool prepare();
     AbJahresVorschauLogic& logic() { return m_logic; }
     QTabWidget* pages() const { return m_pages; }
-    void choose(int index);
+    // Shows that person as a click on its row does.
+    void choose(std::int64_t pnr);
 
 private:
-    // fromSearch: the search field keeps what the user types.
-    void redraw(bool fromSearch = false);
+    void redraw();
 
     AbJahresVorschauLogic m_logic;
     frame::ui::FormBinder m_binder;

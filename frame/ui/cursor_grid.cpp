@@ -28,7 +28,7 @@ CursorGrid::CursorGrid(ds::Table& table, std::vector<TableModel::Column> columns
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { selectionMoved(current); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
-    m_model->reload();
+    // The model counted the rows when it was made.
     showCursor();
 }
 

@@ -14,6 +14,11 @@ TableModel::TableModel(ds::Table& table, std::vector<Column> columns, QObject* p
     if (m_columns.empty())
         for (const auto& f : def.fields) m_columns.push_back({f.name, {}});
     for (auto& c : m_columns) {
+        if (c.text) {
+            m_fieldIndex.push_back(-1);
+            m_logical.push_back(false);
+            continue;
+        }
         const int i = m_table.fieldIndex(c.field);
         if (i < 0) throw ds::DbError("Feld " + c.field + " fehlt in Tabelle " + m_table.tableName());
         m_fieldIndex.push_back(i);
@@ -38,6 +43,10 @@ TableModel::Row TableModel::makeRow(std::int64_t rowid, const std::vector<ds::Va
     const auto& def = m_table.definition();
     Row r{rowid, {}};
     for (size_t c = 0; c < m_fieldIndex.size(); ++c) {
+        if (m_columns[c].text) {
+            r.values.emplace_back(QString::fromStdString(m_columns[c].text(values)));
+            continue;
+        }
         const auto i = static_cast<size_t>(m_fieldIndex[c]);
         const ds::Value& v = values[i];
         if (m_logical[c])

@@ -9,12 +9,14 @@
 //
 // After the window changed data it calls reload() (count and rows again) or refreshCurrent()
 // (the row of the cursor's record). currentRow()/setCurrentRow() link the view's selection
-// with the cursor. Logical fields are shown as check boxes.
+// with the cursor. Logical fields are shown as check boxes. A computed column makes its text
+// from the record's values when its page is read (a lookup there costs one per row shown).
 
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ public:
     struct Column {
         std::string field;
         QString header;  // empty: the field name
+        // Set: a computed column (field unused, header required); values in the table's field order.
+        std::function<std::string(const std::vector<ds::Value>& record)> text = {};
     };
 
     // columns empty: every field of the table. The table must be open.

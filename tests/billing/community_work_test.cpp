@@ -34,11 +34,15 @@ struct Work : BillingFixture {
         db.execute("UPDATE VEREIN SET TextGemArbeit = 'Gemeinschaftsarbeit'");
     }
 
-    int indexOf(const PersonList& list, std::int64_t pnr)
+    // The PNrs of a list in its order, walked on its cursor.
+    static std::vector<std::int64_t> listed(PersonList& list)
     {
-        for (int i = 0; i < static_cast<int>(list.rows().size()); ++i)
-            if (list.rows()[i].pnr == pnr) return i;
-        return -1;
+        std::vector<std::int64_t> pnrs;
+        for (bool more = list.step(PersonList::Step::First); more; more = list.step(PersonList::Step::Next)) {
+            list.take();
+            pnrs.push_back(list.pnr());
+        }
+        return pnrs;
     }
     std::vector<std::int64_t> work(std::int64_t pnr)
     {
@@ -53,20 +57,32 @@ TEST_F(Work, ListSearchAndEditingConvention)
     AbJahresArbeitLogic w(db, dialogs);
     ASSERT_TRUE(w.open()) << dialogs.transcript();
     EXPECT_EQ(w.caption(), "Jahresrechnung: Gemeinschaftsarbeit");
-    ASSERT_EQ(w.persons().rows().size(), 4u);  // members only, not deleted, name order
-    EXPECT_EQ(w.persons().rows()[1].name, "Bäcker");
-    EXPECT_EQ(w.search("bäc"), 1);
-    EXPECT_EQ(w.search("BAC"), 1);
-    EXPECT_EQ(w.search("C"), 2);
-    EXPECT_EQ(w.search("zz"), 3);
+    EXPECT_EQ(listed(w.persons()), (std::vector<std::int64_t>{anna, bert, carl, dora}));  // members, not deleted, name order
+    // The nearest name, German order, case ignored; "Name, Vorname" narrows to the first name.
+    const struct {
+        const char* typed;
+        std::int64_t found;
+    } searches[] = {{"bäc", bert}, {"BAC", bert}, {"C", carl}, {"zz", dora}, {"", anna}, {"Bäcker, F", carl}, {"Bäcker, e", bert}};
+    for (const auto& c : searches) {
+        EXPECT_TRUE(w.search(c.typed));
+        EXPECT_EQ(w.persons().pnr(), c.found) << c.typed;
+    }
+    EXPECT_EQ(w.persons().shownName(), "Bäcker, Eva");
 
     // Share 50, credit 20: the invoice bills 30. An empty credit is stored as 0.
-    ASSERT_TRUE(w.select(indexOf(w.persons(), anna)));
+    ASSERT_TRUE(w.select(anna));
     EXPECT_TRUE(w.setField("EditAnteil", "50,00"));
     EXPECT_TRUE(w.setField("EditGuthaben", ""));
     EXPECT_FALSE(w.state().enabled("ButtonZuweisen"));
-    EXPECT_FALSE(w.select(0 + 1));  // unconfirmed change
-    EXPECT_EQ(dialogs.informations().back(), kConfirmInputsFirst);
+    // Moving away from an unconfirmed change is refused, however the list was moved; the
+    // list stays on the member being edited.
+    EXPECT_FALSE(w.select(bert));
+    EXPECT_FALSE(w.search("Czech"));
+    w.persons().step(PersonList::Step::Last);  // the grid moved the cursor
+    EXPECT_FALSE(w.moved());
+    EXPECT_EQ(dialogs.informations(), std::vector<std::string>(3, kConfirmInputsFirst));
+    EXPECT_EQ(w.persons().pnr(), anna);
+    EXPECT_FALSE(w.persons().moved()) << "the cursor is back on the member shown";
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(work(anna), (std::vector<std::int64_t>{500000, 0}));
     EXPECT_TRUE(w.setField("EditGuthaben", "20"));
@@ -82,7 +98,7 @@ TEST_F(Work, ListSearchAndEditingConvention)
     w.cancel();
 
     // A row set to 0/0 disappears when the window closes.
-    ASSERT_TRUE(w.select(indexOf(w.persons(), carl)));
+    ASSERT_TRUE(w.select(carl));
     EXPECT_TRUE(w.setField("EditAnteil", "0"));
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(work(carl).size(), 2u);
@@ -96,7 +112,7 @@ TEST_F(Work, ClosingAsksAboutAPendingChange)
     for (auto [answer, stored] : {std::pair{UserDialogs::Answer::Yes, true}, std::pair{UserDialogs::Answer::No, false}}) {
         AbJahresArbeitLogic w(db, dialogs);
         ASSERT_TRUE(w.open());
-        ASSERT_TRUE(w.select(indexOf(w.persons(), dora)));
+        ASSERT_TRUE(w.select(dora));
         w.setField("EditAnteil", "12,5");
         dialogs.answer(answer, lumo::frame::kSaveQuestion);
         EXPECT_TRUE(w.close());
@@ -145,14 +161,15 @@ TEST_F(Work, IndividualAmountsStayForTheNextYear)
 {
     AbJahresIndividualLogic w(db, dialogs);
     ASSERT_TRUE(w.open());
-    ASSERT_TRUE(w.select(indexOf(w.persons(), anna)));
+    ASSERT_TRUE(w.select(anna));
     w.setField("EditText1", "Schlüsselpfand");
     w.setField("EditBetrag1", "20");
     w.setField("EditText2", "Gutschrift");
     w.setField("EditBetrag2", "-5,50");
     w.setField("EditBetrag3", "");
-    ASSERT_TRUE(w.navigate(indexOf(w.persons(), bert)));  // the navigator commits
+    ASSERT_TRUE(w.navigate(PersonList::Step::Next));  // the navigator commits
     EXPECT_FALSE(w.editing());
+    EXPECT_EQ(w.persons().pnr(), bert);
     EXPECT_EQ(db.queryInt("SELECT BetragInd2 FROM MITGLIED WHERE MNr = ?", {I(anna)}), -55000);
     EXPECT_EQ(db.queryInt("SELECT BetragInd3 FROM MITGLIED WHERE MNr = ?", {I(anna)}), 0);
 
@@ -187,12 +204,10 @@ TEST_F(Work, PreviewShowsWhatTheComputationStores)
         << progress.log();
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM VEREIN WHERE TextBeitrag1 = 'Beitrag 1' AND KurztextBeitrag2 = 'Beitr. 2'"), 1);
     // Members and applicants, not the former member; the preview's marking leaves him billed.
-    std::vector<std::int64_t> listed;
-    for (const auto& r : preview.persons().rows()) listed.push_back(r.pnr);
-    EXPECT_EQ(listed, (std::vector<std::int64_t>{anna, applicant, bert, carl, dora}));
+    EXPECT_EQ(listed(preview.persons()), (std::vector<std::int64_t>{anna, applicant, bert, carl, dora}));
     EXPECT_EQ(db.queryInt("SELECT Rechnung FROM PERSON WHERE PNr = ?", {I(former)}), 1);
 
-    preview.select(0);
+    ASSERT_TRUE(preview.select(anna));
     auto s = preview.state();
     EXPECT_EQ(s.text("LabelAnrede"), "Frau");
     EXPECT_EQ(s.text("LabelName"), "Eva Anker");
@@ -203,7 +218,7 @@ TEST_F(Work, PreviewShowsWhatTheComputationStores)
     EXPECT_EQ(s.text("LabelBeitragSumme"), "35,00 €");
     EXPECT_EQ(s.text("LabelRechnungsname"), "Eva Anker 2026");
     EXPECT_EQ(s.text("LabelSumme"), "67,50 €");
-    preview.select(1);
+    ASSERT_TRUE(preview.select(applicant));
     EXPECT_EQ(preview.state().text("LabelStatus"), "Bewerber");
 
     // The creation's computation stores the same total.
@@ -213,7 +228,7 @@ TEST_F(Work, PreviewShowsWhatTheComputationStores)
     auto r = Jahresrechnung(year, anna, "01.03.2026");
     tx.commit();
     ASSERT_EQ(r.outcome, InvoiceOutcome::Created) << r.error;
-    preview.select(0);
+    ASSERT_TRUE(preview.select(anna));
     EXPECT_EQ(r.total, preview.current().invoice.rechnungsbetrag);
     EXPECT_EQ(statusText("-", true), "kein Beitrag");
     EXPECT_EQ(statusText("-", false), "");

@@ -39,7 +39,7 @@ struct BillingWindow : BillingFixture {
     bool selectPerson(const std::string& name)
     {
         const bool found = logic.search(name);
-        return found && logic.persons().field("Name").asString() == name;
+        return found && logic.persons().shownName().rfind(name + ", ", 0) == 0;
     }
 };
 
@@ -49,14 +49,14 @@ TEST_F(BillingWindow, ListsMembersAndApplicantsInGermanOrderAndSearches)
 {
     ASSERT_TRUE(logic.open());
     std::vector<std::string> names;
-    auto& p = logic.persons();
+    auto& p = logic.persons().cursor();
     for (p.first(); !p.eof(); p.next()) names.push_back(p.field("Name").asString());
     EXPECT_EQ(names, (std::vector<std::string>{"Adler", "Özdemir", "Zander"}));
 
     EXPECT_TRUE(logic.search("oz"));
     EXPECT_EQ(logic.state().text("SelectedName"), "Özdemir, Eva");
     EXPECT_TRUE(logic.search("ZA"));
-    EXPECT_EQ(logic.persons().field("PNr").asInteger(), zander);
+    EXPECT_EQ(logic.persons().pnr(), zander);
     EXPECT_EQ(logic.state().text("LabelJahr"), "Jahresrechnung 2026");
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
 }
@@ -154,7 +154,7 @@ TEST_F(BillingWindow, EmptyListAndEngineErrors)
 {
     db.execute("DELETE FROM PERSON");
     ASSERT_TRUE(logic.open());
-    EXPECT_FALSE(logic.persons().hasRecord());
+    EXPECT_TRUE(logic.persons().empty());
     EXPECT_EQ(logic.state().text("LabelRechnung"), "");
     EXPECT_FALSE(logic.state().visible("GroupWasser"));
     EXPECT_FALSE(logic.search("Adler"));  // nothing to find, nothing shown
@@ -162,7 +162,7 @@ TEST_F(BillingWindow, EmptyListAndEngineErrors)
 
     addMember("Adler", "a");
     logic.refresh();
-    logic.persons().first();
+    logic.persons().step(PersonList::Step::First);
     db.execute("DROP TABLE JAHRESRECHNUNG");
     logic.moved();
     ASSERT_FALSE(dialogs.errors().empty());

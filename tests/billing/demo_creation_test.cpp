@@ -51,9 +51,8 @@ TEST(DemoCreation, BillingWindowListsTheClub)
     EXPECT_EQ(w.grid()->tableModel().totalCount(),
               db->queryInt("SELECT count(*) FROM PERSON WHERE Geloescht = 0 AND (Mitglied = 1 OR Beitragsschluessel = 'b')"));
     w.grid()->selectRow(7);  // as a click does: the panel follows
-    EXPECT_EQ(w.logic().persons().position(), 7);
-    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EditSuchen"))->text().toStdString(),
-              w.logic().persons().field("Name").asString() + ", " + w.logic().persons().field("Vorname").asString());
+    EXPECT_EQ(w.logic().persons().cursor().position(), 7);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EditSuchen"))->text().toStdString(), w.logic().persons().shownName());
     EXPECT_TRUE(w.logic().invoice().exists);
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
 
@@ -79,8 +78,8 @@ TEST(DemoCreation, BillingWindowListsTheClub)
         const auto& v = w.logic().invoice();
         const auto stored = db->queryRows("SELECT Rechnungsbetrag, Rechnungsdatum FROM JAHRESRECHNUNG WHERE PNr = ? AND "
                                           "Rechnungsjahr = ?",
-                                          {persons.field("PNr").value(), yearText});
-        ASSERT_EQ(v.exists, !stored.empty()) << persons.field("Name").asString();
+                                          {ds::Value{persons.pnr()}, yearText});
+        ASSERT_EQ(v.exists, !stored.empty()) << persons.shownName();
         if (!v.exists) continue;
         ++withInvoice;
         EXPECT_EQ(v.rechnungsbetrag.scaled(), std::get<std::int64_t>(stored[0][0]));

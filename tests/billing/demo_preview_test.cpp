@@ -2,6 +2,7 @@
 // total that the creation's computation stores, and every kind of amount appears on someone.
 #include "billing/annual_invoice.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
+#include "datastore/table.h"
 #include "demo/demo_club.h"
 #include "fixture.h"
 #include "frame/recording_progress.h"
@@ -32,8 +33,11 @@ TEST(DemoPreview, ShowsWhatTheComputationStores)
     auto& logic = w.logic();
     std::map<std::int64_t, ds::Money> shown;
     bool rent = false, work = false, individual = false, insurance = false, levy = false, fees = false;
-    for (int i = 0; i < static_cast<int>(logic.persons().rows().size()); ++i) {
-        w.choose(i);
+    std::vector<std::int64_t> listed;
+    auto& cursor = logic.persons().cursor();
+    for (cursor.first(); !cursor.eof(); cursor.next()) listed.push_back(cursor.field("PNr").asInteger());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        w.choose(listed[i]);
         const billing::Invoice& v = logic.current().invoice;
         shown[v.pnr] = v.rechnungsbetrag;
         rent = rent || v.pacht.has_value();

@@ -282,7 +282,7 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         auto* search = window->findChild<QLineEdit*>(QStringLiteral("EditSuchen"));
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral("Öz"));
-        EXPECT_EQ(window->logic().persons().field("PNr").asInteger(), 2);
+        EXPECT_EQ(window->logic().persons().pnr(), 2);
         EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Keine Jahresrechnung")));
 
         // "Rechnungsdaten" opens the main menu's windows over the billing window.

@@ -59,6 +59,14 @@ struct BillingWindows : BillingFixture {
         ASSERT_TRUE(b->isEnabled()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // n members "Person 00001" .. with PNr 1 .., first name "Eva".
+    void manyPersons(int n)
+    {
+        db.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                   "INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) "
+                   "SELECT i, 'Person ' || substr('0000' || i, -5), 'Eva', 'a', 1, 0 FROM k",
+                   {Value{std::int64_t{n}}});
+    }
     void club()
     {
         db.execute("INSERT INTO VEREIN (Name, Pachtpreis1, Pachtpreis2, Pachtpreis3, Pachtpreis4, Wohnpreis, Grundsteuerpreis, "
@@ -303,10 +311,7 @@ TEST_F(BillingWindows, CommunityWorkIndividualAmountsAndPreview)
 TEST_F(BillingWindows, CreationWindowOverManyPersonsReadsOnlyWhatItShows)
 {
     constexpr int n = 5000;
-    db.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
-               "INSERT INTO PERSON (PNr, Name, Vorname, Beitragsschluessel, Mitglied, Geloescht) "
-               "SELECT i, 'Person ' || substr('0000' || i, -5), 'Eva', 'a', 1, 0 FROM k",
-               {Value{std::int64_t{n}}});
+    manyPersons(n);
     db.execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Bezeichnung, Rechnungsbetrag, "
                "Restbetrag, Sollstellung, Gedruckt) VALUES (20264321, 4321, '2026', '05.01.2026', 'Person 04321 2026', "
                "1000000, 1000000, 1, 1)");
@@ -319,11 +324,60 @@ TEST_F(BillingWindows, CreationWindowOverManyPersonsReadsOnlyWhatItShows)
     EXPECT_LT(model.cachedRows(), n / 4);
 
     type(w, "EditSuchen", QStringLiteral("person 04321"));
-    EXPECT_EQ(w.logic().persons().field("PNr").asInteger(), 4321);
+    EXPECT_EQ(w.logic().persons().pnr(), 4321);
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelRechnung"))->text(), QStringLiteral("Rechnung: Person 04321 2026"));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelStatus"))->text(), QStringLiteral("Gedruckt"));
     EXPECT_LT(model.cachedRows(), n / 4);
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+}
+
+// The community work window over many persons: the grid reads only the rows it shows, each
+// with its garden; search and panel follow, and a move away from an unconfirmed change is
+// refused in the grid too.
+TEST_F(BillingWindows, CommunityWorkOverManyPersonsReadsOnlyWhatItShows)
+{
+    constexpr int n = 4000;
+    manyPersons(n);
+    // Every second person rents the garden numbered like him.
+    db.execute("INSERT INTO GARTEN (GNr, GBez, Kolonie, Flaeche, Wohnflaeche, Paechter, Wasserzaehler, Stromzaehler) "
+               "SELECT substr('0000000000' || PNr, -10), PNr, 1, 300, 0, 1, 0, 0 FROM PERSON WHERE PNr % 2 = 0");
+    db.execute("INSERT INTO PAECHTER (MNr, GNr) SELECT PNr, substr('0000000000' || PNr, -10) FROM PERSON WHERE PNr % 2 = 0");
+    db.execute("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (2346, ?, 600000, 150000)", {Value{std::int64_t{Y}}});
+    TFAbJahresArbeit w(db, dialogs);
+    ASSERT_TRUE(w.prepare());
+    auto* grid = w.findChild<lumo::frame::ui::CursorGrid*>(QStringLiteral("GridPersonen"));
+    ASSERT_NE(grid, nullptr);
+    auto& model = grid->tableModel();
+    auto cell = [&model](int row, int column) { return model.index(row, column).data().toString(); };
+    EXPECT_EQ(model.totalCount(), n);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Person 00001, Eva"));
+    EXPECT_EQ(cell(0, 1), QString());
+    EXPECT_EQ(cell(1, 1), QStringLiteral("2"));
+    EXPECT_LT(model.cachedRows(), n / 4);
+
+    type(w, "EditSuchen", QStringLiteral("person 02346"));
+    EXPECT_EQ(w.logic().persons().pnr(), 2346);
+    EXPECT_EQ(grid->currentIndex().row(), 2345);
+    EXPECT_EQ(cell(2345, 1), QStringLiteral("2346"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EditAnteil"))->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("LabelBetrag"))->text(), QStringLiteral("zu zahlen: 45,00 €"));
+    EXPECT_LT(model.cachedRows(), n / 4);
+
+    // An unconfirmed change: a click on another row is refused and the grid goes back.
+    type(w, "EditGuthaben", QStringLiteral("20"));
+    grid->selectRow(10);
+    EXPECT_EQ(dialogs.informations(), std::vector<std::string>{kConfirmInputsFirst});
+    EXPECT_EQ(w.logic().persons().pnr(), 2346);
+    EXPECT_EQ(grid->currentIndex().row(), 2345);
+    click(w, "ButtonOK");
+    EXPECT_EQ(db.queryInt("SELECT Geleistet FROM ARBEIT WHERE PNr = 2346"), 200000);
+    grid->selectRow(10);
+    EXPECT_EQ(w.logic().persons().pnr(), 11);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EditSuchen"))->text(), QStringLiteral("Person 00011, Eva"));
+    EXPECT_LT(model.cachedRows(), n / 4);
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{});
+    shot(w, "gemeinschaftsarbeit-viele");
+    w.reject();
 }
 
 // The invoice date question takes only a date: normalised, or refused with the date check's
