@@ -5,6 +5,7 @@
 //   BulkAssignment:  "Zuordnen" with no status ticked assigns the insurance to all 100 000
 //                    members (batches, progress); raw: the same INSERTs, prepared, in one
 //                    transaction. Each iteration starts without assignments.
+#include "bench_folder.h"
 #include "ratio_main.h"
 #include "silent_dialogs.h"
 
@@ -35,14 +36,9 @@ const bool registered =
 
 ds::Value I(std::int64_t v) { return ds::Value{v}; }
 
-struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("lumo-billing-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<ds::Database> db;
-    Folder()
+struct Folder : bench::BenchFolder {
+    Folder() : BenchFolder("lumo-billing-bench")
     {
-        fs::remove_all(dir);
-        ds::createDataFolder(dir, "01.01.2026");
-        db = ds::Database::open(dir);
         db->startTransaction();
         db->execute("INSERT INTO PROGRAMMSTATUS (Kalenderjahr, Jahresrechnung, JErstellung, Jahresabschluss) VALUES (?, ?, ?, ?)",
                     {I(kYear), I(kYear), I(kYear - 1), I(kYear)});
@@ -54,11 +50,6 @@ struct Folder {
                         "'a', 1, 0)",
                         {I(i), ds::Value{"Name" + std::to_string(i)}});
         db->commit();
-    }
-    ~Folder()
-    {
-        db.reset();
-        fs::remove_all(dir);
     }
     void clearAssignments() { db->execute("DELETE FROM MITGLIED_VERSICHERUNG"); }
     void assignAllRaw()

@@ -7,6 +7,7 @@
 //                        insurance and levy assignments and the water bill, every row read.
 // Every person rents a garden and has an insurance and a levy; a third owes community work,
 // a sixth has individual amounts, a tenth a water bill.
+#include "bench_folder.h"
 #include "ratio_main.h"
 
 #include "billing/annual_invoice.h"
@@ -31,14 +32,9 @@ const bool registered = bench::target("AnnualInvoices", 3.0, "annual invoices of
 
 ds::Value I(std::int64_t v) { return ds::Value{v}; }
 
-struct Club {
-    fs::path dir = fs::temp_directory_path() / ("lumo-invoice-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<ds::Database> db;
-    Club()
+struct Club : bench::BenchFolder {
+    Club() : BenchFolder("lumo-invoice-bench")
     {
-        fs::remove_all(dir);
-        ds::createDataFolder(dir, "01.01.2026");
-        db = ds::Database::open(dir);
         db->startTransaction();
         db->execute("INSERT INTO PROGRAMMSTATUS (Kalenderjahr, Jahresrechnung, JErstellung, Jahresabschluss) VALUES (?, ?, ?, ?)",
                     {I(kYear), I(kYear), I(kYear - 1), I(kYear)});
@@ -82,11 +78,6 @@ struct Club {
                 db->execute("INSERT INTO WABRECHNUNG (PNr, Jahr, RTyp, RBetrag) VALUES (?, ?, 'Std', 345600)", {I(i), I(kYear)});
         }
         db->commit();
-    }
-    ~Club()
-    {
-        db.reset();
-        fs::remove_all(dir);
     }
 };
 
