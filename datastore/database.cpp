@@ -134,6 +134,16 @@ std::uint64_t Database::tableGeneration(const std::string& table) const
     return m_globalGeneration + (it == m_generations.end() ? 0 : it->second);
 }
 
+std::int64_t Database::dataVersion() const
+{
+    sqlite3_stmt* st = nullptr;
+    std::int64_t version = 0;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 void Database::touchTable(const std::string& table) { ++m_generations[table]; }
 void Database::touchAll() { ++m_globalGeneration; }
 

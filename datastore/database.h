@@ -102,6 +102,8 @@ public:
     void giveBack(sqlite3_stmt* st);
     // Change counter of one table; any write to it through this connection raises it.
     std::uint64_t tableGeneration(const std::string& table) const;
+    // Changes whenever another connection (another program) commits to the file.
+    std::int64_t dataVersion() const;
     void touchTable(const std::string& table);
     void touchAll();
     // Open cursors register so that their running statements can be reset before

@@ -5,6 +5,8 @@
 #include "datastore/money.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace lumo::ds {
@@ -112,9 +114,31 @@ bool isNumericType(FieldType t)
 
 bool isDateType(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
 
+// A value written into SQL text, read back by SQLite as the same value a binding would give.
+std::string sqlLiteral(const Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* m = std::get_if<Money>(&v)) return std::to_string(m->scaled());
+    if (const auto* s = std::get_if<std::string>(&v)) return quoted(*s, '\'');
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (std::isnan(*d)) return "NULL";
+        if (std::isinf(*d)) return *d > 0 ? "9e999" : "-9e999";
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", *d);
+        std::string out = buf;
+        // Without a point or exponent SQLite would read an integer.
+        if (out.find_first_of(".e") == std::string::npos) out += ".0";
+        return out;
+    }
+    return "NULL";
+}
+
 class Parser {
 public:
-    Parser(const std::string& text, const TableDef& table) : m_toks(tokenize(text)), m_table(table) {}
+    Parser(const std::string& text, const TableDef& table, bool inlineValues)
+        : m_toks(tokenize(text)), m_table(table), m_inline(inlineValues)
+    {
+    }
 
     CompiledFilter run()
     {
@@ -207,6 +231,7 @@ private:
 
     std::string bind(Value v)
     {
+        if (m_inline) return sqlLiteral(v);
         m_params.push_back(std::move(v));
         return "?";
     }
@@ -257,6 +282,7 @@ private:
     std::vector<Token> m_toks;
     size_t m_i = 0;
     const TableDef& m_table;
+    const bool m_inline;
     std::vector<Value> m_params;
 };
 
@@ -264,7 +290,23 @@ private:
 
 CompiledFilter compileFilter(const std::string& expression, const TableDef& table)
 {
-    return Parser(expression, table).run();
+    return Parser(expression, table, false).run();
+}
+
+CompiledFilter compileIndexFilter(const std::string& expression, const TableDef& table)
+{
+    return Parser(expression, table, true).run();
+}
+
+CompiledFilter compileViewFilter(const std::string& expression, const TableDef& table)
+{
+    CompiledFilter bound = compileFilter(expression, table);
+    for (const auto& ix : table.indexes) {
+        if (ix.filter.empty()) continue;
+        const CompiledFilter own = compileFilter(ix.filter, table);
+        if (own.sql == bound.sql && own.params == bound.params) return compileIndexFilter(ix.filter, table);
+    }
+    return bound;
 }
 
 std::string filterLiteral(const std::string& text) { return quoted(text, '\''); }

@@ -27,6 +27,16 @@ struct CompiledFilter {
 // Throws DbError naming the position (1-based) of an unknown field or a malformed part.
 CompiledFilter compileFilter(const std::string& expression, const TableDef& table);
 
+// The condition of a filtered index (IndexDef::filter, declared in code): its values are
+// written into the SQL, since SQLite needs literal terms to match a partial index.
+CompiledFilter compileIndexFilter(const std::string& expression, const TableDef& table);
+
+// The condition of a view. A view filtered exactly like one of the table's filtered indexes
+// (the same condition and values) gets that index's condition, so SQLite finds the index's
+// very terms in the query and counts and skips the view's rows inside it. Any other filter
+// binds its values: text from a user's expression never becomes SQL text.
+CompiledFilter compileViewFilter(const std::string& expression, const TableDef& table);
+
 // Quotes an identifier for SQL.
 std::string quoteIdent(const std::string& name);
 

@@ -55,6 +55,14 @@ std::string indexColumns(const TableDef& t, const std::vector<std::string>& fiel
     }
     return s;
 }
+
+// The WHERE clause of a filtered index, compiled as a view's filter is: SQLite uses the index
+// for a query only when the query carries the very same term.
+std::string indexFilter(const TableDef& t, const IndexDef& ix)
+{
+    if (ix.filter.empty()) return {};
+    return " WHERE " + compileIndexFilter(ix.filter, t).sql;
+}
 }  // namespace
 
 void createSchema(Database& db)
@@ -80,7 +88,7 @@ void createSchema(Database& db)
                        indexColumns(t, t.primaryKey) + ")");
         for (const auto& ix : t.indexes)
             db.execute(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX " + quoteIdent(t.name + "_" + ix.name) +
-                       " ON " + quoteIdent(t.name) + " (" + indexColumns(t, ix.fields) + ")");
+                       " ON " + quoteIdent(t.name) + " (" + indexColumns(t, ix.fields) + ")" + indexFilter(t, ix));
         for (const auto& f : t.fields)
             if (f.type == FieldType::AutoInc && !isRowidAutoInc(t, f))
                 db.execute("CREATE UNIQUE INDEX " + quoteIdent(t.name + "_" + f.name + "_AUTO") + " ON " +

@@ -34,6 +34,11 @@ struct IndexDef {
     std::string name;                 // selected by this name (Table::setIndexName)
     std::vector<std::string> fields;  // in order
     bool unique = false;
+    // When set (a filter expression without parameters), the SQL index holds only the rows
+    // this filter lets through. A view filtered the same way then counts and skips its rows
+    // inside the index instead of reading each row for the filter; the grid's position of a
+    // found record on a large table depends on it.
+    std::string filter;
 };
 
 struct TableDef {

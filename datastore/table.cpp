@@ -3,6 +3,7 @@
 #include "datastore/field_convert.h"
 #include "datastore/filter.h"
 #include "datastore/sort_key.h"
+#include "datastore/table_sql.h"
 
 #include <sqlite3.h>
 
@@ -105,7 +106,7 @@ void Table::open()
     m_def = def;
     m_name = def->name;
     if (m_order.empty() && m_indexName.empty()) m_order = def->primaryKey;
-    if (!m_filterText.empty() && !m_filter) m_filter = std::make_shared<CompiledFilter>(compileFilter(m_filterText, *def));
+    if (!m_filterText.empty() && !m_filter) m_filter = std::make_shared<CompiledFilter>(compileViewFilter(m_filterText, *def));
     m_buf.assign(def->fields.size(), Value{});
     m_state = TableState::Browse;
     m_insertSql.clear();
@@ -187,7 +188,7 @@ void Table::setFilter(const std::string& expression)
 {
     std::shared_ptr<CompiledFilter> compiled;
     const TableDef* def = m_def ? m_def : findTable(m_name);
-    if (def) compiled = std::make_shared<CompiledFilter>(compileFilter(expression, *def));
+    if (def) compiled = std::make_shared<CompiledFilter>(compileViewFilter(expression, *def));
     if (isOpen()) checkBrowse();
     m_filterText = expression;
     m_filter = compiled;
@@ -268,9 +269,7 @@ std::string Table::selectList() const
     return s;
 }
 
-// Condition that keeps rows after (or before) the given key in the current order.
-// NULL sorts first, as in SQLite; equal keys fall through to the next field.
-static std::string keyCondition(const std::vector<std::string>& cols, const std::vector<Value>& values, bool before,
+std::string keyCondition(const std::vector<std::string>& cols, const std::vector<Value>& values, bool before,
                                 bool inclusive, std::vector<Value>& params)
 {
     std::string tail = inclusive ? "1" : "0";
@@ -534,16 +533,6 @@ bool Table::isEmpty()
     return !stepRow(st.get());
 }
 
-std::int64_t Table::recordCount()
-{
-    requireOpen();
-    std::vector<Value> params;
-    std::string sql = "SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params);
-    auto st = statement(sql, params);
-    stepRow(st.get());
-    return sqlite3_column_int64(st.get(), 0);
-}
-
 bool Table::loadRowId(std::int64_t rowid)
 {
     std::vector<Value> params;
@@ -590,36 +579,6 @@ bool Table::gotoRowId(std::int64_t rowid)
     m_bof = m_eof = false;
     notifyDetails();
     return true;
-}
-
-std::int64_t Table::position()
-{
-    requireOpen();
-    settle();
-    if (!m_hasRecord) return -1;
-    auto terms = currentKey();
-    const auto& cols = terms.columns;
-    const auto& key = terms.values;
-    auto count = [&](const std::string& cond, std::vector<Value> condParams) {
-        std::vector<Value> params;
-        std::string sql = "SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) + " AND " + cond;
-        params.insert(params.end(), condParams.begin(), condParams.end());
-        auto st = statement(sql, params);
-        stepRow(st.get());
-        return sqlite3_column_int64(st.get(), 0);
-    };
-    // Split on the leading field so that each count is a range of the index, not a scan.
-    const std::string& c1 = cols[0];
-    std::vector<std::string> restCols(cols.begin() + 1, cols.end());
-    std::vector<Value> restKey(key.begin() + 1, key.end());
-    std::vector<Value> restParams;
-    std::string rest = restCols.empty() ? "0" : keyCondition(restCols, restKey, true, false, restParams);
-    if (isNull(key[0])) {
-        return count(c1 + " IS NULL AND " + rest, restParams);
-    }
-    std::vector<Value> p = {key[0]};
-    p.insert(p.end(), restParams.begin(), restParams.end());
-    return count(c1 + " IS NULL", {}) + count(c1 + " < ?", {key[0]}) + count(c1 + " = ? AND " + rest, p);
 }
 
 void Table::readWindow(std::int64_t offset, int limit,

@@ -147,7 +147,8 @@ public:
     bool gotoRowId(std::int64_t rowid);   // positions on that row when it is in the view
 
     // 0-based position of the current record in the view (the number of view records before
-    // it), -1 without a record. Counted through the index; the cursor does not move.
+    // it), -1 without a record. Counted through the index from the nearest of the view's
+    // sampled keys (one of every 512 records, read once per change); the cursor does not move.
     std::int64_t position();
     // Reads up to limit records of the view from the 0-based offset on, in view order, without
     // moving the cursor or touching a pending edit. Grids read their visible rows this way.
@@ -233,6 +234,10 @@ private:
     void notifyDetails();
     void followMaster();
     KeyTerms currentKey() const;
+    struct RankSamples;
+    // The sampled keys of the view (datastore/table_position.cpp), read again when stale.
+    const RankSamples& rankSamples();
+    const RankSamples* currentRankSamples(const std::string& view, const std::vector<Value>& params) const;
     void validateBuffer() const;
     void writeInsert();
     void writeUpdate();
@@ -269,6 +274,7 @@ private:
     std::uint64_t m_positionGen = 0;
 
     std::unique_ptr<Stream> m_stream;
+    std::shared_ptr<RankSamples> m_ranks;
     std::string m_insertSql;
     int m_autoIncRowid = -1;  // field that is SQLite's rowid, -1 if none
 };

@@ -56,6 +56,11 @@ std::vector<TableDef> masterdataTables()
         .indexes = {
             {"iName", {"Name"}},                   // member window: search by surname
             {"iNameVorname", {"Name", "Vorname"}},  // name order: pickers, evaluations, lists
+            // The persons not deleted in name order: the person lists and pickers, which all
+            // hide deleted persons, find a name's place among 100 000 persons in the index.
+            {"iNameVornameAktiv", {"Name", "Vorname"}, false, "(Geloescht = 'FALSE')"},
+            // The same without applicants: the garden window's choice of a tenant.
+            {"iNameVornameOhneBewerber", {"Name", "Vorname"}, false, "(Beitragsschluessel <> 'b' ) and (Geloescht = 'FALSE')"},
             {"IRNr", {"RNr"}},                      // list print module: print order (ascending RNr)
             {"iPLZ", {"PLZ"}},                      // postcode order: printouts, evaluations, lists
             {"iMitgliedsnummer", {"Mitgliedsnummer"}},  // standard member list

@@ -53,6 +53,29 @@ TEST(Filter, TranslatesTheDialectIntoBoundSql)
     }
 }
 
+// A filtered index's condition carries its values as SQL literals; a view gets that condition
+// only when it is filtered exactly like the index, and binds its values otherwise.
+TEST(Filter, IndexFiltersWriteTheirValuesIntoTheSql)
+{
+    struct Case { const char* expr; const char* sql; };
+    const Case cases[] = {
+        {"(Beitragsschluessel <> 'b' ) and (Geloescht = 'FALSE')",
+         "(\"Beitragsschluessel\" <> 'b') AND ((\"Geloescht\" IS NULL OR \"Geloescht\" = 0))"},
+        {"Name = 'O''Brien'", "\"Name\" = 'O''Brien'"},
+        {"PNr > '12'", "\"PNr\" > 12"},
+    };
+    for (const auto& c : cases) {
+        const auto f = compileIndexFilter(c.expr, person());
+        EXPECT_EQ(f.sql, c.sql) << c.expr;
+        EXPECT_TRUE(f.params.empty()) << c.expr;
+    }
+    const auto same = compileViewFilter("(beitragsschluessel <> 'b') AND (GELOESCHT = 'false')", person());
+    EXPECT_EQ(same.sql, compileIndexFilter("(Beitragsschluessel <> 'b' ) and (Geloescht = 'FALSE')", person()).sql);
+    EXPECT_TRUE(same.params.empty());
+    const auto other = compileViewFilter("(Beitragsschluessel <> 'a') and (Geloescht = 'FALSE')", person());
+    EXPECT_EQ(paramsText(other.params), "sa");
+}
+
 TEST(Filter, RefusesMalformedExpressionsNamingThePosition)
 {
     struct Case { const char* expr; const char* fragment; };

@@ -1,5 +1,6 @@
 // Names sort and search in German order, and the data folder stays an ordinary SQLite
 // file that the sqlite3 tool can check and change.
+#include "datastore/filter.h"
 #include "datastore/table.h"
 
 #include "fixture.h"
@@ -129,6 +130,45 @@ TEST_F(GermanOrder, NearestSearchFindsWhatAGermanTypes)
     t.setIndexName("iNameVorname");
     ASSERT_TRUE(t.findNearest({Value{std::string("WEISS")}, Value{std::string("b")}}));
     EXPECT_EQ(t.field("Vorname").asString(), "Erna");
+}
+
+// The person lists hide deleted persons (and the tenant choice applicants too); their tables
+// have indexes holding just those rows, so that counting the rows before a found name stays
+// inside the index on 100 000 persons. The counts must still be exact.
+TEST_F(GermanOrder, ViewsFilteredLikeAnIndexCountInsideIt)
+{
+    auto mark = [&](int pnr, const char* field, bool on, const char* key = nullptr) {
+        ASSERT_TRUE(t.locate("PNr", Value{std::int64_t{pnr}}));
+        t.edit();
+        t.field(field).setBool(on);
+        if (key) t.field("Beitragsschluessel").setString(key);
+        t.post();
+    };
+    folder.db->execute("UPDATE PERSON SET Beitragsschluessel = 'a'");
+    mark(3, "Geloescht", true);
+    mark(7, "Geloescht", true);
+    mark(5, "Mitglied", false, "b");
+    struct Case { const char* filter; const char* index; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"(Geloescht = 'FALSE')", "PERSON_iNameVornameAktiv", {"Adler", "Muller", "Müller", "Özdemir", "Weiss", "Zander"}},
+        {"(Beitragsschluessel <> 'b' ) and (Geloescht = 'FALSE')", "PERSON_iNameVornameOhneBewerber",
+         {"Adler", "Muller", "Özdemir", "Weiss", "Zander"}},
+    };
+    for (const auto& c : cases) {
+        t.setFilter(c.filter);
+        t.setFiltered(true);
+        EXPECT_EQ(names(t), c.names) << c.filter;
+        std::int64_t i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) EXPECT_EQ(t.position(), i) << c.filter;
+        EXPECT_EQ(t.recordCount(), static_cast<std::int64_t>(c.names.size()));
+
+        const std::string where = compileViewFilter(c.filter, t.definition()).sql;
+        std::string plan;
+        for (const auto& row : folder.db->queryRows("EXPLAIN QUERY PLAN SELECT count(*) FROM PERSON WHERE " + where +
+                                                    " AND Name_sortkey < 'n'"))
+            plan += std::get<std::string>(row.back());
+        EXPECT_NE(plan.find(c.index), std::string::npos) << plan;
+    }
 }
 
 TEST_F(GermanOrder, TheSqliteToolCanCheckAndChangeTheFile)

@@ -1,6 +1,10 @@
 #include "datastore/table.h"
 
+#include "tests/common/memcheck.h"
+#include "datastore/transaction.h"
 #include "fixture.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,42 @@ TEST_F(PersonTable, PositionsAndWindowsFollowTheViewOrder)
     }
     t.emptyTable();
     EXPECT_EQ(t.position(), -1);
+}
+
+// A position is counted from the nearest sampled key of the view: it must stay exact with
+// runs of equal names across the samples, empty names, and after writes through this
+// connection or another one.
+TEST_F(PersonTable, PositionsStayExactOverManyRecords)
+{
+    {
+        Transaction tx(*folder.db);
+        for (int i = 0; i < 1400; ++i)
+            addPerson(t, 100 + i, i % 97 == 0 ? "" : "Name" + std::to_string(i % 9), "V" + std::to_string(i % 13), i % 3 != 0);
+        tx.commit();
+    }
+    t.setIndexName("iNameVorname");
+    t.setFilter("Mitglied = 'TRUE' or Name = ''");
+    t.setFiltered(true);
+    const int every = lumo::test::underMemcheck() ? 37 : 3;
+    auto expectExact = [&](const char* when) {
+        const std::vector<std::int64_t> order = walk(t);
+        EXPECT_EQ(t.recordCount(), static_cast<std::int64_t>(order.size())) << when;
+        for (size_t i = 0; i < order.size(); i += every) {
+            ASSERT_TRUE(t.locate("PNr", Value{order[i]}));
+            ASSERT_EQ(t.position(), static_cast<std::int64_t>(i)) << when << ", record " << i;
+        }
+        ASSERT_TRUE(t.locate("PNr", Value{order.back()}));
+        EXPECT_EQ(t.position(), static_cast<std::int64_t>(order.size()) - 1) << when;
+    };
+    expectExact("as written");
+    addPerson(t, 5000, "Aaron", "", true);
+    expectExact("after an insert");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.db->file().string().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE PERSON SET Mitglied = 1 WHERE PNr BETWEEN 100 AND 160", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    expectExact("after another program wrote");
 }
 
 TEST_F(PersonTable, WalkSurvivesEditsOfTheWalkedTable)
