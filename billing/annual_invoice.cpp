@@ -147,12 +147,14 @@ std::vector<InvoiceInputs> loadInvoiceInputs(ds::Database& db, int year, std::in
     }
     if (persons.empty()) return persons;
 
-    // The first tenancy row of a person in the table's order is billed.
+    // The first tenancy row of a person in the table's order is billed. Garden numbers are
+    // joined through their sort keys too: GARTEN's key index leads with the sort key, and
+    // without it SQLite builds a temporary index over all gardens for every batch.
     std::int64_t last = -1;
     mergeRows(persons,
               db.queryRows("SELECT t.MNr, t.GNr, g.GNr, g.GBez, g.Kolonie, k.Text, g.Flaeche, g.Pachtpreis, g.Wohnflaeche, "
                            "g.WGBerechnung, g.Wohnpauschal, g.Grundflaeche, g.GBerechnung, g.GrundPauschal FROM PAECHTER t "
-                           "LEFT JOIN GARTEN g ON g.GNr = t.GNr LEFT JOIN KOLONIE k ON k.KolonieNr = g.Kolonie "
+                           "LEFT JOIN GARTEN g ON g.GNr_sortkey = t.GNr_sortkey AND g.GNr = t.GNr LEFT JOIN KOLONIE k ON k.KolonieNr = g.Kolonie "
                            "WHERE t.MNr BETWEEN ? AND ? ORDER BY t.MNr, t.rowid",
                            {lo, hi}),
               [&last](InvoiceInputs& in, const std::vector<Value>& r) {

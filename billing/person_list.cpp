@@ -120,8 +120,10 @@ std::string PersonList::nameCell(const std::vector<ds::Value>& record) const
 
 std::string PersonList::gardenCell(const std::vector<ds::Value>& record) const
 {
-    // The person's first tenancy row whose garden exists.
-    const auto rows = m_db.queryRows("SELECT g.GBez FROM PAECHTER t JOIN GARTEN g ON g.GNr = t.GNr WHERE t.MNr = ? "
+    // The person's first tenancy row whose garden exists; joined through the sort keys, which
+    // lead GARTEN's key index (a join on the numbers alone reads every garden).
+    const auto rows = m_db.queryRows("SELECT g.GBez FROM PAECHTER t JOIN GARTEN g ON g.GNr_sortkey = t.GNr_sortkey AND "
+                                     "g.GNr = t.GNr WHERE t.MNr = ? "
                                      "ORDER BY t.rowid LIMIT 1",
                                      {record[static_cast<size_t>(m_pnrField)]});
     return rows.empty() ? std::string() : textOf(rows[0][0]);
