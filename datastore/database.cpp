@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace lumo::ds {
@@ -68,6 +70,22 @@ std::string foldCase(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toStdString();
 }
 
+namespace {
+// The tests run with LUMO_REFUSE_AUTOMATIC_INDEX=1: a statement for which SQLite builds a
+// temporary index (a join or lookup that no index serves, typically a text key compared
+// without its sort key) reads a whole table every time it runs, which a test club hides and a
+// club of 100 000 members does not.
+int refuseAutomaticIndex(unsigned, void*, void* statement, void*)
+{
+    auto* st = static_cast<sqlite3_stmt*>(statement);
+    if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0) > 0) {
+        std::fprintf(stderr, "Abfrage ohne passenden Index (SQLite baut einen temporären Index): %s\n", sqlite3_sql(st));
+        std::abort();
+    }
+    return 0;
+}
+}  // namespace
+
 std::unique_ptr<Database> Database::open(const std::filesystem::path& dataFolder, bool create)
 {
     std::unique_ptr<Database> db(new Database(dataFolder));
@@ -85,6 +103,8 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& dataFolder
     sqlite3_db_config(db->m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Another process holding the file: give it a moment, then report it as locked.
     sqlite3_busy_timeout(db->m_db, 2000);
+    if (const char* refuse = std::getenv("LUMO_REFUSE_AUTOMATIC_INDEX"); refuse && std::string(refuse) == "1")
+        sqlite3_trace_v2(db->m_db, SQLITE_TRACE_PROFILE, refuseAutomaticIndex, nullptr);
     // Reading the schema proves the file is a database at all.
     char* err = nullptr;
     rc = sqlite3_exec(db->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;",

@@ -101,3 +101,26 @@ TEST(Database, EngineErrorsBecomeProtocolLinesPerEntry)
                                                "  BDEFehler: Datensatz Nr.:17", "  BDEFehler: zweiter Eintrag"}));
     EXPECT_EQ(cutToCharacters("äöü", 2), "äö");
 }
+
+// Under ctest every statement that makes SQLite build a temporary index aborts the test: the
+// garden join on the number alone read all gardens once per batch of the invoice run.
+TEST(DatabaseDeathTest, TestsRefuseAStatementThatNoIndexServes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DataFolder f;
+    f.db->execute("INSERT INTO GARTEN (GNr, GBez) VALUES ('000000001', '1'), ('000000002', '2'), ('000000003', '3')");
+    f.db->execute("INSERT INTO PAECHTER (MNr, GNr) VALUES (1, '000000001')");
+    const auto folder = f.db->file().parent_path();
+    f.db.reset();
+    const char* join = "SELECT g.GBez FROM PAECHTER t LEFT JOIN GARTEN g ON g.GNr = t.GNr WHERE t.MNr BETWEEN 1 AND 500";
+    EXPECT_DEATH(
+        {
+            setenv("LUMO_REFUSE_AUTOMATIC_INDEX", "1", 1);
+            Database::open(folder)->queryRows(join);
+        },
+        "Abfrage ohne passenden Index");
+    setenv("LUMO_REFUSE_AUTOMATIC_INDEX", "1", 1);
+    EXPECT_NO_THROW(Database::open(folder)->queryRows(
+        "SELECT g.GBez FROM PAECHTER t LEFT JOIN GARTEN g ON g.GNr_sortkey = t.GNr_sortkey AND g.GNr = t.GNr "
+        "WHERE t.MNr BETWEEN 1 AND 500"));
+}
