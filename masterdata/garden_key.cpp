@@ -85,12 +85,18 @@ void refreshGardenLet(ds::Database& db, const std::optional<std::string>& key)
     const std::string let = "EXISTS (SELECT 1 FROM PAECHTER p WHERE p." + sk + " IN (GARTEN." + sk + ", rtrim(GARTEN." +
                             sk + "), rtrim(GARTEN." + sk + ") || ' ') AND p.GNr IN (GARTEN.GNr, rtrim(GARTEN.GNr), "
                             "rtrim(GARTEN.GNr) || ' '))";
-    std::string bare = *key;
+    const GardenKeyMatch garden = matchGardenKey(db, "GNr", *key);
+    db.execute("UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let + " AND " + garden.sql,
+               garden.params);
+}
+
+GardenKeyMatch matchGardenKey(ds::Database& db, const std::string& column, const std::string& key)
+{
+    std::string bare = key;
     while (!bare.empty() && bare.back() == ' ') bare.pop_back();
     const ds::Value spellings[] = {ds::Value{bare}, ds::Value{bare + " "}};
-    db.execute("UPDATE GARTEN SET Paechter = " + let + " WHERE coalesce(Paechter, -1) <> " + let +
-                   " AND GNr IN (?, ?) AND " + sk + " IN (?, ?)",
-               {spellings[0], spellings[1], db.sortKey(spellings[0]), db.sortKey(spellings[1])});
+    return {column + " IN (?, ?) AND " + ds::sortKeyColumn(column) + " IN (?, ?)",
+            {spellings[0], spellings[1], db.sortKey(spellings[0]), db.sortKey(spellings[1])}};
 }
 
 }  // namespace lumo::masterdata

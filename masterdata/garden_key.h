@@ -20,8 +20,11 @@
 // whose key would need more than 10 characters with its blank (ten digits: "1234567890" would
 // sort before "200000000").
 
+#include "datastore/value.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo::ds {
 class Database;
@@ -49,6 +52,16 @@ std::string gardenKeyMessage(GardenKeyError error);
 // Positions gardens (a cursor on GARTEN) on the garden with this key, in either spelling
 // (with or without the blank in the tenth place). False and unmoved when there is none.
 bool findGarden(ds::Table& gardens, const std::string& key);
+
+// A condition matching a garden key column (GNr of GARTEN or PAECHTER, `column` with its
+// table alias) against both spellings of a key (without and with one blank after it), and its
+// parameters. It names the column's sort key too: the key indexes lead with it, and a
+// condition on the key alone reads every row of the table.
+struct GardenKeyMatch {
+    std::string sql;
+    std::vector<ds::Value> params;
+};
+GardenKeyMatch matchGardenKey(ds::Database& db, const std::string& column, const std::string& key);
 
 // GARTEN.Paechter ("let") follows PAECHTER: true exactly when a tenancy names the garden, in
 // either spelling of its key. For one garden (key) or, without key, for every garden. The

@@ -113,11 +113,10 @@ frame::FormState StammGartenPflegenLogic::state()
     std::string tenant, colony;
     try {
         if (garden) {
-            const std::string key = m_gardens->field("GNr").asString();
-            const auto t = m_db.queryRows(
-                "SELECT p.Name || ', ' || p.Vorname FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
-                "WHERE t.GNr IN (?, ?) ORDER BY t.rowid LIMIT 1",
-                {Value{key}, Value{key + " "}});
+            const GardenKeyMatch tenancy = matchGardenKey(m_db, "t.GNr", m_gardens->field("GNr").asString());
+            const auto t = m_db.queryRows("SELECT p.Name || ', ' || p.Vorname FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
+                                          "WHERE " + tenancy.sql + " ORDER BY t.rowid LIMIT 1",
+                                          tenancy.params);
             tenant = t.empty() ? "– frei –" : std::get<std::string>(t[0][0]);
             const auto k = m_db.queryRows("SELECT Text FROM KOLONIE WHERE KolonieNr = ?",
                                           {Value{m_gardens->field("Kolonie").asInteger()}});
@@ -319,9 +318,9 @@ bool StammGartenPflegenLogic::deleteGarden()
     try {
         m_gardens->refresh();
         if (!m_gardens->hasRecord()) return false;
-        const std::string key = m_gardens->field("GNr").asString();
+        const GardenKeyMatch tenancy = matchGardenKey(m_db, "GNr", m_gardens->field("GNr").asString());
         const bool let = m_gardens->field("Paechter").asBool() ||
-                         m_db.queryInt("SELECT count(*) FROM PAECHTER WHERE GNr IN (?, ?)", {Value{key}, Value{key + " "}}) > 0;
+                         m_db.queryInt("SELECT count(*) FROM PAECHTER WHERE " + tenancy.sql, tenancy.params) > 0;
         if (let) {
             m_dialogs.error("Garten ist Pächter zugeordnet, löschen nicht möglich!");
             return false;

@@ -1121,8 +1121,10 @@ bool StammMitgliedPflegenLogic::changeGarden(const std::string& newKey)
 {
     const std::int64_t pnr = currentPnr();
     const std::string bare = rtrimmed(newKey);
-    auto others = m_db.queryRows("SELECT MNr FROM PAECHTER WHERE GNr IN (?, ?) AND (MNr IS NULL OR MNr <> ?) LIMIT 1",
-                                 {Value{bare}, Value{bare + " "}, Value{pnr}});
+    GardenKeyMatch tenancy = matchGardenKey(m_db, "GNr", bare);
+    tenancy.params.push_back(Value{pnr});
+    auto others = m_db.queryRows("SELECT MNr FROM PAECHTER WHERE " + tenancy.sql + " AND (MNr IS NULL OR MNr <> ?) LIMIT 1",
+                                 tenancy.params);
     if (!others.empty()) {
         m_dialogs.error("Garten bereits an Paechter " + personName(integerOf(others.front()[0])) + " vergeben!");
         return false;
