@@ -147,8 +147,9 @@ public:
     bool gotoRowId(std::int64_t rowid);   // positions on that row when it is in the view
 
     // 0-based position of the current record in the view (the number of view records before
-    // it), -1 without a record. Counted through the index from the nearest of the view's
-    // sampled keys (one of every 512 records, read once per change); the cursor does not move.
+    // it), -1 without a record. Counted through the index: directly near the start of the view,
+    // elsewhere from the nearest of the view's sampled keys (one of every 512 records, read once
+    // per change); the cursor does not move.
     std::int64_t position();
     // Reads up to limit records of the view from the 0-based offset on, in view order, without
     // moving the cursor or touching a pending edit. Grids read their visible rows this way.
@@ -234,6 +235,9 @@ private:
     void notifyDetails();
     void followMaster();
     KeyTerms currentKey() const;
+    // The view's records before key, counted through the index in three ranges of at most
+    // limit records each: exact when the result is below limit.
+    std::int64_t countBefore(const KeyTerms& key, std::int64_t limit);
     struct RankSamples;
     // The sampled keys of the view (datastore/table_position.cpp), read again when stale.
     const RankSamples& rankSamples();

@@ -5,7 +5,8 @@
 // letter; so the cursor keeps the key of every kRankStep-th record of its view, read in one
 // walk, and counts only the records between the nearest of these and the current one. The
 // keys are read again after any change of the table (through this connection or another) or
-// of the view.
+// of the view. Near the start of the view the records before are counted directly, so that a
+// window opening on its first record does not walk a table of a million bookings.
 #include "datastore/table.h"
 
 #include "datastore/database.h"
@@ -107,12 +108,39 @@ std::int64_t Table::recordCount()
     return sqlite3_column_int64(st.get(), 0);
 }
 
+std::int64_t Table::countBefore(const KeyTerms& key, std::int64_t limit)
+{
+    auto count = [&](const std::string& cond, const std::vector<Value>& condParams) {
+        std::vector<Value> params;
+        std::string sql = "SELECT count(*) FROM (SELECT 1 FROM " + quoteIdent(m_name) + " WHERE " + viewWhere(params) +
+                          " AND " + cond + " LIMIT ?)";
+        params.insert(params.end(), condParams.begin(), condParams.end());
+        params.emplace_back(limit);
+        auto st = statement(sql, params);
+        stepRow(st.get());
+        return sqlite3_column_int64(st.get(), 0);
+    };
+    // Split on the leading term so that each count is a range of the index, not a scan.
+    const std::string& c1 = key.columns[0];
+    const std::vector<std::string> restCols(key.columns.begin() + 1, key.columns.end());
+    const std::vector<Value> restKey(key.values.begin() + 1, key.values.end());
+    std::vector<Value> restParams;
+    const std::string rest = restCols.empty() ? "0" : keyCondition(restCols, restKey, true, false, restParams);
+    if (isNull(key.values[0])) return count(c1 + " IS NULL AND " + rest, restParams);
+    std::vector<Value> equal = {key.values[0]};
+    equal.insert(equal.end(), restParams.begin(), restParams.end());
+    return count(c1 + " IS NULL", {}) + count(c1 + " < ?", {key.values[0]}) + count(c1 + " = ? AND " + rest, equal);
+}
+
 std::int64_t Table::position()
 {
     requireOpen();
     settle();
     if (!m_hasRecord) return -1;
     const KeyTerms key = currentKey();
+    // Near the start of the view (a window opening on its first record) counting directly is
+    // cheaper than sampling the whole view.
+    if (const std::int64_t near = countBefore(key, kRankStep); near < kRankStep) return near;
     const RankSamples& ranks = rankSamples();
     const auto after = std::upper_bound(ranks.keys.begin(), ranks.keys.end(), key.values,
                                         [](const std::vector<Value>& k, const std::vector<Value>& sample) { return keyBefore(k, sample); });
