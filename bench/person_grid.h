@@ -57,8 +57,11 @@ inline QApplication& offscreenApp()
     static char name[] = "window_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit Qt's own globals (the pointing device a grid registers) are
+    // gone before a static application would delete its children, and the benchmark crashed
+    // after writing its figures, which stopped bench/run.sh.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 // What a grid of about 30 visible rows paints.
