@@ -102,7 +102,8 @@ std::int64_t Table::recordCount()
     requireOpen();
     std::vector<Value> params;
     const std::string where = viewWhere(params);
-    if (const RankSamples* valid = currentRankSamples(quoteIdent(m_name) + " WHERE " + where + " ORDER BY " + orderBy(false), params)) return valid->count;
+    const std::string view = quoteIdent(m_name) + " WHERE " + where + " ORDER BY " + orderBy(false);
+    if (const RankSamples* valid = currentRankSamples(view, params)) return valid->count;
     auto st = statement("SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + where, params);
     stepRow(st.get());
     return sqlite3_column_int64(st.get(), 0);
@@ -142,8 +143,7 @@ std::int64_t Table::position()
     // cheaper than sampling the whole view.
     if (const std::int64_t near = countBefore(key, kRankStep); near < kRankStep) return near;
     const RankSamples& ranks = rankSamples();
-    const auto after = std::upper_bound(ranks.keys.begin(), ranks.keys.end(), key.values,
-                                        [](const std::vector<Value>& k, const std::vector<Value>& sample) { return keyBefore(k, sample); });
+    const auto after = std::upper_bound(ranks.keys.begin(), ranks.keys.end(), key.values, keyBefore);
     // A record that sorts before the view's first one (it left the view) has none before it.
     if (after == ranks.keys.begin()) return 0;
     const auto sample = static_cast<std::int64_t>(after - ranks.keys.begin()) - 1;
