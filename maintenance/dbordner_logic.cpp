@@ -4,6 +4,7 @@
 #include "datastore/file_in_use.h"
 #include "datastore/folders.h"
 #include "datastore/schema.h"
+#include "datastore/schema_upgrade.h"
 #include "frame/progress.h"
 #include "frame/start_sequence.h"
 #include "frame/user_dialogs.h"
@@ -260,9 +261,21 @@ bool DBOrdnerLogic::replaceDataFolder(const fs::path& source)
     m_lights.set(StepCopy, Light::Green);
     m_lights.relabel(StepUpdate, "Datenübernahme");
     m_lights.set(StepUpdate, Light::Yellow);
-    // A copy of this data version needs no conversion; it must be sound and hold every table.
+    // A copy of this data version must be sound; one made by an earlier build of the program
+    // gets the current layout here, and then it must hold every table.
     std::string report;
     bool sound = m_fkt.checkDatabase(*m_db, &report);
+    if (sound) {
+        try {
+            const ds::SchemaUpgrade upgrade = ds::upgradeSchema(*m_db);
+            if (upgrade.changed())
+                m_log.WriteLogLine("Datenbank auf den aktuellen Aufbau gebracht (" + std::to_string(upgrade.steps.size()) +
+                                   " Änderungen, siehe Protokoll)");
+        } catch (const std::exception& e) {
+            sound = false;
+            report = std::string("Umstellung auf den aktuellen Aufbau: ") + e.what();
+        }
+    }
     for (const auto& table : ds::allTables())
         if (sound && !m_db->hasTable(table.name)) {
             sound = false;

@@ -8,7 +8,8 @@
 // Whenever a step after the safety copy fails, the previous data folder is put back from the
 // safety copy. A source that is the data folder or the safety copy folder (or lies inside
 // one) is refused before anything is touched: the run would empty the copy it restores.
-// A copy of another data version than the program's own is refused. While any other
+// A copy of another data version than the program's own is refused; a copy made by an earlier
+// build of this version gets the current table layout (datastore/schema_upgrade.h). While any other
 // connection has the data folder's database open (another program), the run refuses to start.
 //
 // The run keeps the restore journal (restore_journal.h) up to date, so that a process killed

@@ -59,6 +59,8 @@ fs::path SingleInstance::serverNameFile(const fs::path& installation)
 
 QString SingleInstance::refusedText() const
 {
+    if (m_lockUnwritable)
+        return QString::fromUtf8(kLockUnwritableText).arg(qpath(lockFile(m_installation)));
     return QString::fromUtf8(kOtherInstanceText).arg(qpath(m_installation));
 }
 
@@ -69,8 +71,10 @@ bool SingleInstance::claim()
     m_lock = std::make_unique<QLockFile>(qpath(lockFile(m_installation)));
     m_lock->setStaleLockTime(0);  // only a dead owner makes the lock stale
     if (!m_lock->tryLock(0)) {
+        // Without the lock no start may go on, also when the lock file cannot be made at all.
+        m_lockUnwritable = m_lock->error() != QLockFile::LockFailedError;
         m_lock.reset();
-        m_raised = notifyRunning();
+        if (!m_lockUnwritable) m_raised = notifyRunning();
         return false;
     }
     listen();

@@ -25,6 +25,11 @@ inline constexpr const char* kOtherInstanceText =
     "Ein anderes LUMO-Programm arbeitet bereits mit dieser Installation:\n%1\n\n"
     "Bitte verwenden Sie das laufende Programm. Dieser Start wird beendet.";
 
+// Shown when the lock file cannot be made (no write permission in the installation folder).
+inline constexpr const char* kLockUnwritableText =
+    "Die Sperrdatei %1 kann nicht angelegt werden.\n\n"
+    "LUMO braucht Schreibrechte im Installationsordner. Dieser Start wird beendet.";
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_raised = false;
+    bool m_lockUnwritable = false;
 };
 
 }  // namespace lumo::frame::ui

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 using lumo::frame::ui::SingleInstance;
 
@@ -58,6 +60,13 @@ TEST(SingleInstance, ASecondStartThatCannotReachTheFirstIsRefusedWithAMessage)
     EXPECT_TRUE(second.refusedText().startsWith("Ein anderes LUMO-Programm arbeitet bereits mit dieser Installation:"))
         << second.refusedText().toStdString();
     EXPECT_TRUE(second.refusedText().contains(QString::fromStdString((dir.path() / "LUMO50").string())));
+
+    // Where no lock file can be made, no start goes on without one.
+    std::ofstream(dir.path() / "datei") << "kein Ordner";
+    SingleInstance nowhere(dir.path() / "datei" / "LUMO50");
+    EXPECT_FALSE(nowhere.claim());
+    EXPECT_FALSE(nowhere.raisedOther());
+    EXPECT_TRUE(nowhere.refusedText().startsWith("Die Sperrdatei")) << nowhere.refusedText().toStdString();
 }
 
 TEST(SingleInstance, SecondProgramEndsWhileTheFirstRuns)

@@ -178,6 +178,24 @@ TEST_F(RestoreTest, ADataFolderThatAnotherProgramHasOpenIsNotReplaced)
     EXPECT_EQ(test::dumpAllTables(inst.data()), copied);
 }
 
+TEST_F(RestoreTest, ACopyOfAnEarlierLayoutIsBroughtUpToDate)
+{
+    // A copy made by an earlier build: a table and a filtered index that came later are missing.
+    {
+        auto db = ds::Database::open(copy);
+        db->execute("DROP TABLE SONDERFUNKTION");
+        db->execute("DROP INDEX PERSON_iNameVornameAktiv");
+        db->execute("PRAGMA user_version = 0");
+    }
+    dialogs.confirm(true, "enthält Daten");
+    ASSERT_TRUE(logic()->run(copy.string())) << dialogs.transcript();
+    EXPECT_TRUE(test::containsLine(log(), "Datenbank auf den aktuellen Aufbau gebracht (3 Änderungen, siehe Protokoll)"));
+    auto db = inst.open();
+    EXPECT_TRUE(db->hasTable("SONDERFUNKTION"));
+    EXPECT_EQ(db->queryInt("SELECT count(*) FROM sqlite_master WHERE name = 'PERSON_iNameVornameAktiv'"), 1);
+    EXPECT_EQ(db->queryInt("SELECT count(*) FROM PERSON"), 20);
+}
+
 TEST_F(RestoreTest, CancelAtTheDataQuestionChangesNothing)
 {
     dialogs.confirm(false, "enthält Daten");
