@@ -148,8 +148,15 @@ int main(int argc, char** argv)
                                                  : lumo::ds::defaultInstallationFolder();
     dir = fs::absolute(dir).lexically_normal();
 
-    lumo::frame::ui::SingleInstance instance(lumo::frame::ui::SingleInstance::keyFor(dir));
-    if (!instance.claim()) return 0;
+    // No second program may write the same data, whatever its environment.
+    lumo::frame::ui::SingleInstance instance(dir);
+    if (!instance.claim()) {
+        if (instance.raisedOther()) return 0;
+        const QString text = instance.refusedText();
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        QMessageBox::warning(nullptr, QApplication::applicationName(), text);
+        return 1;
+    }
 
     // A restore that was interrupted is finished before anything opens the data folder; when
     // the data folder cannot be made usable the program does not start on it.

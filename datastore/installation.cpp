@@ -5,7 +5,8 @@
 #include "datastore/filter.h"
 #include "datastore/folders.h"
 #include "datastore/schema.h"
-#include "datastore/sort_key.h"
+#include "datastore/schema_sql.h"
+#include "datastore/schema_upgrade.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,82 +19,21 @@ namespace fs = std::filesystem;
 namespace lumo::ds {
 
 namespace {
-const char* sqlType(FieldType t)
-{
-    switch (t) {
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-    case FieldType::Money:
-    case FieldType::Logical: return "INTEGER";
-    case FieldType::Float: return "REAL";
-    default: return "TEXT";
-    }
-}
-
-bool isRowidAutoInc(const TableDef& t, const FieldDef& f)
-{
-    return f.type == FieldType::AutoInc &&
-           (t.primaryKey.empty() || (t.primaryKey.size() == 1 && t.fieldIndex(t.primaryKey[0]) == t.fieldIndex(f.name)));
-}
-
 std::string fieldList(const std::vector<std::string>& fields)
 {
     std::string s;
     for (const auto& f : fields) s += (s.empty() ? "" : ",") + quoteIdent(f);
     return s;
 }
-
-// Index columns: a text field is ordered by its sort key, then by itself.
-std::string indexColumns(const TableDef& t, const std::vector<std::string>& fields)
-{
-    std::string s;
-    for (const auto& name : fields) {
-        const FieldDef* f = t.field(name);
-        if (!s.empty()) s += ",";
-        if (f && hasSortKeyColumn(t, *f)) s += quoteIdent(sortKeyColumn(f->name)) + ",";
-        s += quoteIdent(f ? f->name : name);
-    }
-    return s;
-}
-
-// The WHERE clause of a filtered index, compiled as a view's filter is: SQLite uses the index
-// for a query only when the query carries the very same term.
-std::string indexFilter(const TableDef& t, const IndexDef& ix)
-{
-    if (ix.filter.empty()) return {};
-    return " WHERE " + compileIndexFilter(ix.filter, t).sql;
-}
 }  // namespace
 
 void createSchema(Database& db)
 {
     for (const auto& t : allTables()) {
-        std::string cols;
-        bool keyIsRowid = false;
-        for (const auto& f : t.fields) {
-            cols += (cols.empty() ? "" : ", ") + quoteIdent(f.name) + " " + sqlType(f.type);
-            if (isRowidAutoInc(t, f)) {
-                cols += " PRIMARY KEY AUTOINCREMENT";
-                keyIsRowid = true;
-            }
-        }
-        for (const auto& f : t.fields)
-            if (hasSortKeyColumn(t, f))
-                cols += ", " + quoteIdent(sortKeyColumn(f.name)) + " TEXT GENERATED ALWAYS AS " +
-                        sortKeyExpression(quoteIdent(f.name)) + " VIRTUAL";
-        db.execute("CREATE TABLE " + quoteIdent(t.name) + " (" + cols + ")");
-        // Index names are per table in the data model but global in SQLite.
-        if (!t.primaryKey.empty() && !keyIsRowid)
-            db.execute("CREATE UNIQUE INDEX " + quoteIdent(t.name + "_PK") + " ON " + quoteIdent(t.name) + " (" +
-                       indexColumns(t, t.primaryKey) + ")");
-        for (const auto& ix : t.indexes)
-            db.execute(std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX " + quoteIdent(t.name + "_" + ix.name) +
-                       " ON " + quoteIdent(t.name) + " (" + indexColumns(t, ix.fields) + ")" + indexFilter(t, ix));
-        for (const auto& f : t.fields)
-            if (f.type == FieldType::AutoInc && !isRowidAutoInc(t, f))
-                db.execute("CREATE UNIQUE INDEX " + quoteIdent(t.name + "_" + f.name + "_AUTO") + " ON " +
-                           quoteIdent(t.name) + " (" + quoteIdent(f.name) + ")");
+        db.execute(createTableSql(t));
+        for (const auto& ix : indexesOf(t)) db.execute(ix.create);
     }
+    stampSchemaVersion(db);
 }
 
 void writeShippedRows(Database& db, const std::string& date)

@@ -7,6 +7,7 @@
 
 #include "datastore/database.h"
 #include "datastore/folders.h"
+#include "datastore/schema_upgrade.h"
 #include "datastore/table.h"
 #include "frame/number.h"
 #include "frame/program_status.h"
@@ -58,8 +59,8 @@ MenuGate gateFor(StartOutcome outcome)
     case StartOutcome::VersionNotCurrent:
     case StartOutcome::DataFolderNameMissing:
     case StartOutcome::InitFailed:
-    case StartOutcome::YearChangeFailed:
-    case StartOutcome::DataError: break;
+    case StartOutcome::YearChangeFailed: break;
+    case StartOutcome::DataError: return MenuGate::rescue();
     }
     return MenuGate::allOff();
 }
@@ -147,6 +148,13 @@ StartOutcome StartSequence::runSteps(StartResult& result)
     if (!ds::Update_OK(m_db)) {
         m_dialogs.information("Bitte führen Sie zuerst die Updateprozedur durch! ");
         return StartOutcome::VersionNotCurrent;
+    }
+
+    // A data folder made by an earlier build gets the current layout before any table opens;
+    // a failure leaves it unchanged and ends the start as a data error.
+    if (const ds::SchemaUpgrade upgrade = ds::upgradeSchema(m_db); upgrade.changed()) {
+        m_dialogs.information(kSchemaUpgradedText + (ds::kSchemaSafetyFolderName + std::string(".")));
+        TFProtDruck(m_db, m_dialogs).previewIfNotEmpty();
     }
 
     openTables();

@@ -12,13 +12,17 @@
 //   InitFailed (new data folder)              off   off  off  off    off
 //   YearChangeDeclined                        off   off  off  on     on
 //   YearChangeFailed (change or status write) off   off  off  off    off
-//   DataError (tables cannot be read)         off   off  off  off    off
+//   DataError (cannot be opened or read)      off   off  off  off    rescue
+//
+// "rescue": of the Datenbank menu only the restore of a data folder copy and the folder
+// information stay usable, the one way out for a user whose data folder is broken.
 //
 // Every question and message goes through UserDialogs; the two long runs of the start
 // (initialising a new data folder, the calendar-year change) and the picture handling
 // are hooks, so that the window layer supplies them and tests can make them fail.
 // Data upgrades that fail are rolled back, reported and tried again at the next start;
-// they never block the menus.
+// they never block the menus. A data folder of an earlier layout of this program gets the
+// current one first (datastore/schema_upgrade.h); when that fails the start ends as DataError.
 
 #include "frame/user_dialogs.h"
 
@@ -47,6 +51,11 @@ inline constexpr const char* kPictureSettingFile = "LUMOP.chk";
 inline constexpr const char* kRestoreCaption = "Datenordner 5.0 einspielen";
 inline constexpr const char* kTakeOverCaption = "Datenordner 4.0 übernehmen";
 inline constexpr const char* kDefaultGemArbeitCaption = "Gemeinschaftsarbeit";
+// After the tables of an older data folder were brought to the current layout; the name of
+// the folder of the safety copy follows.
+inline constexpr const char* kSchemaUpgradedText =
+    "Der Datenordner wurde auf den aktuellen Stand des Programms gebracht; das Protokoll nennt die Änderungen.\n"
+    "Eine Sicherungskopie von vorher liegt im Verzeichnis ";
 // The filter of the main window's person handle (the persons an invoice preview can show).
 inline constexpr const char* kMainPersonFilter =
     "(Beitragsschluessel = 'a' or Beitragsschluessel = 'f' or Beitragsschluessel = '-') and geloescht = 'FALSE'";
@@ -59,9 +68,12 @@ struct MenuGate {
     bool buchhaltung = true;
     bool listen = true;
     bool datenbank = true;
+    // Only the restore and the folder information of the Datenbank menu (rescueEntries).
+    bool datenbankRescueOnly = false;
 
     static MenuGate allOn() { return {}; }
     static MenuGate allOff() { return {false, false, false, false, false}; }
+    static MenuGate rescue() { return {false, false, false, false, true, true}; }
     bool operator==(const MenuGate&) const = default;
 };
 
@@ -77,6 +89,9 @@ enum class StartOutcome {
 };
 
 MenuGate gateFor(StartOutcome outcome);
+
+// The entries of the Datenbank menu that a rescue gate keeps usable.
+inline constexpr const char* kRescueEntries[] = {"Datenordnereinspielen1", "Verzeichnisse1"};
 
 // Captions that depend on the data (Menuetext).
 struct MenuCaptions {

@@ -36,7 +36,7 @@ public:
     // On show: computes the folders (the program's connection is closed meanwhile).
     void prepare() { m_folders = runFolders(m_installation); }
     // What the path field starts with: installation + "COPY".
-    std::string initialPath() const { return m_folders.copyParent.string(); }
+    virtual std::string initialPath() const { return m_folders.copyParent.string(); }
 
     bool finished() const { return m_finished; }
     const RunFolders& folders() const { return m_folders; }

@@ -1,8 +1,10 @@
 #include "maintenance/dbordner_logic.h"
 
 #include "datastore/database.h"
+#include "datastore/file_in_use.h"
 #include "datastore/folders.h"
 #include "datastore/schema.h"
+#include "datastore/schema_upgrade.h"
 #include "frame/progress.h"
 #include "frame/start_sequence.h"
 #include "frame/user_dialogs.h"
@@ -33,6 +35,20 @@ int DBOrdnerLogic::ownDataVersion()
     return ds::dataVersionNumber(ds::kCurrentStand);
 }
 
+std::string DBOrdnerLogic::initialPath() const
+{
+    const fs::path& parent = m_folders.copyParent;
+    fs::path newest;
+    std::error_code ec;
+    // Copy folder names end in the date and time of the copy, so the greatest name is the newest.
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kCopyFolderPrefix, 0) != 0 || !fs::is_regular_file(it->path() / ds::kDatabaseFileName)) continue;
+        if (newest.empty() || name > newest.filename().string()) newest = it->path();
+    }
+    return (newest.empty() ? parent : newest).string();
+}
+
 void DBOrdnerLogic::failStep(Step step)
 {
     m_lights.set(step, Light::Red);
@@ -48,6 +64,7 @@ bool DBOrdnerLogic::notDone(Step step, const std::string& logLine, const std::st
     failStep(step);
     m_dialogs.information(kTakeOverNotDone);
     removeRestoreJournal(m_installation);
+    if (step == StepStart) finish();
     return false;
 }
 
@@ -67,6 +84,10 @@ bool DBOrdnerLogic::run(const std::string& sourceText)
     if (m_finished) return succeeded();
     if (!openLog(kRestoreLogFile, std::string("**** Datenordnerübernahme auf Version ") + frame::kProgramVersion))
         return false;
+    // Another program with the data folder open would go on writing into the replaced file.
+    if (!m_folders.dataFolder.empty() && ds::databaseFileInUse(m_folders.dataFolder / ds::kDatabaseFileName))
+        return notDone(StepStart, "FEHLER: Der Datenordner wird von einem anderen Programm benutzt.",
+                       kDataFolderInUse + ("\n\r" + m_folders.dataFolder.string()));
     m_lights.set(StepStart, Light::Green);
 
     switch (m_fkt.DataFolderIsEmpty(m_folders.dataFolder)) {
@@ -240,9 +261,21 @@ bool DBOrdnerLogic::replaceDataFolder(const fs::path& source)
     m_lights.set(StepCopy, Light::Green);
     m_lights.relabel(StepUpdate, "Datenübernahme");
     m_lights.set(StepUpdate, Light::Yellow);
-    // A copy of this data version needs no conversion; it must be sound and hold every table.
+    // A copy of this data version must be sound; one made by an earlier build of the program
+    // gets the current layout here, and then it must hold every table.
     std::string report;
     bool sound = m_fkt.checkDatabase(*m_db, &report);
+    if (sound) {
+        try {
+            const ds::SchemaUpgrade upgrade = ds::upgradeSchema(*m_db);
+            if (upgrade.changed())
+                m_log.WriteLogLine("Datenbank auf den aktuellen Aufbau gebracht (" + std::to_string(upgrade.steps.size()) +
+                                   " Änderungen, siehe Protokoll)");
+        } catch (const std::exception& e) {
+            sound = false;
+            report = std::string("Umstellung auf den aktuellen Aufbau: ") + e.what();
+        }
+    }
     for (const auto& table : ds::allTables())
         if (sound && !m_db->hasTable(table.name)) {
             sound = false;

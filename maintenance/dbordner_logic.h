@@ -8,7 +8,9 @@
 // Whenever a step after the safety copy fails, the previous data folder is put back from the
 // safety copy. A source that is the data folder or the safety copy folder (or lies inside
 // one) is refused before anything is touched: the run would empty the copy it restores.
-// A copy of another data version than the program's own is refused.
+// A copy of another data version than the program's own is refused; a copy made by an earlier
+// build of this version gets the current table layout (datastore/schema_upgrade.h). While any other
+// connection has the data folder's database open (another program), the run refuses to start.
 //
 // The run keeps the restore journal (restore_journal.h) up to date, so that a process killed
 // at any moment leaves a state that the next start repairs: the previous data folder or the
@@ -43,6 +45,11 @@ public:
     bool run(const std::string& source) override;
 
     bool succeeded() const override { return m_finished && !m_failed; }
+
+    // The newest copy below installation + "COPY" that holds a database file, so that "OK"
+    // right away restores the last copy; the "COPY" folder itself when there is none (the
+    // copies lie in folders below it, the folder itself is never a copy).
+    std::string initialPath() const override;
 
     // The data version number a copy must carry: the one this program writes.
     static int ownDataVersion();

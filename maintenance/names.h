@@ -21,6 +21,8 @@ inline constexpr const char* kLogSeparator = " ---------------------------------
 inline constexpr const char* kCopyNotDone = "Datenkopie nicht durchgeführt";
 inline constexpr const char* kTakeOverNotDone = "Datenübernahme nicht durchgeführt";
 inline constexpr const char* kSafetyCopyExists = "Das Sicherungsverzeichnis existiert bereits.\n\rSoll es überschrieben werden?";
+inline constexpr const char* kDataFolderInUse =
+    "Der Datenordner wird von einem anderen Programm benutzt. Bitte beenden Sie zuerst das andere Programm:";
 inline constexpr const char* kFilesIncomplete = "Datendateien nicht vollständig vorhanden!";
 inline constexpr const char* kRestartAfterRestore =
     "Nach dem Einspielen eines neuen Ordners wird LUMO beendet.\n\rBitte starten Sie erneut.";

@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace lumo::frame::ui {
@@ -208,6 +210,15 @@ void TFMain::applyGate(const MenuGate& gate)
     const bool on[5] = {gate.stammdaten, gate.abrechnung, gate.buchhaltung, gate.listen, gate.datenbank};
     for (int i = 0; i < 5; ++i)
         if (QMenu* m = topMenu(QString::fromUtf8(kTopMenus[i]))) m->menuAction()->setEnabled(on[i]);
+    if (QMenu* db = topMenu(QStringLiteral("Datenbank1"))) {
+        for (QAction* a : db->actions()) {
+            if (a->isSeparator() || a->objectName().isEmpty()) continue;
+            const std::string name = a->objectName().toStdString();
+            const bool rescue = std::any_of(std::begin(kRescueEntries), std::end(kRescueEntries),
+                                            [&](const char* r) { return name == r; });
+            a->setEnabled(m_registry.has(name) && (!gate.datenbankRescueOnly || rescue));
+        }
+    }
 }
 
 void TFMain::applyCaptions(const MenuCaptions& c)
@@ -248,7 +259,7 @@ void TFMain::runStart()
     if (!openDatabase()) {
         m_result = StartResult{};
         m_result.outcome = StartOutcome::DataError;
-        m_result.menus = MenuGate::allOff();
+        m_result.menus = gateFor(m_result.outcome);
         applyGate(m_result.menus);
         return;
     }

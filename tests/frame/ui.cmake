@@ -13,3 +13,9 @@ target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui Qt6::Test)
 target_compile_definitions(frame_ui_tests PRIVATE LUMO_PROGRAM="$<TARGET_FILE:lumo>")
 add_dependencies(frame_ui_tests lumo)
 set_tests_properties(frame_ui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The command line of the real program, as its own ctest entry: ctest -R command_line
+lumo_test(frame_command_line_tests frame ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp)
+target_link_libraries(frame_command_line_tests PRIVATE Qt6::Core)
+target_compile_definitions(frame_command_line_tests PRIVATE LUMO_PROGRAM="$<TARGET_FILE:lumo>")
+add_dependencies(frame_command_line_tests lumo)

@@ -6,6 +6,7 @@
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
+#include "datastore/schema_upgrade.h"
 #include "datastore/table.h"
 #include "fixture.h"
 #include "frame/number.h"
@@ -142,6 +143,9 @@ TEST(StartSequence, MenuGatingForEveryOutcome)
          StartOutcome::Normal, "11111", "Für 2023 wurden keine Jahresrechnungen erstellt!"},
         {"calendar year ahead of the computer", [](Start& s) { s.status(2025, 2025, 2024, 2025); }, {}, {}, {},
          StartOutcome::Normal, "11111", ""},
+        // The restore stays reachable: the one way out of a broken data folder.
+        {"a table cannot be read", [](Start& s) { s.db->execute("DROP TABLE ZAHLUNG"); }, {}, {}, {},
+         StartOutcome::DataError, "00001", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,9 +161,41 @@ TEST(StartSequence, MenuGatingForEveryOutcome)
         EXPECT_EQ(r.outcome, c.outcome) << s.dialogs.transcript();
         EXPECT_EQ(gateText(r.menus), c.gate);
         EXPECT_EQ(r.menus, gateFor(c.outcome));
+        EXPECT_EQ(r.menus.datenbankRescueOnly, c.outcome == StartOutcome::DataError);
         if (!c.message.empty()) {
             EXPECT_TRUE(s.said(c.message)) << s.dialogs.transcript();
         }
+        EXPECT_FALSE(s.db->inTransaction());
+    }
+}
+
+TEST(StartSequence, AnEarlierLayoutIsBroughtUpToDateBeforeTheTablesOpen)
+{
+    {
+        Start s;
+        s.status(2024, 2024, 2023, 2024);
+        s.db->execute("DROP INDEX PERSON_iNameVornameAktiv");
+        s.db->execute("PRAGMA user_version = 0");
+        StartResult r = s.run();
+        EXPECT_EQ(r.outcome, StartOutcome::Normal) << s.dialogs.transcript();
+        EXPECT_TRUE(s.said(std::string(kSchemaUpgradedText) + "DATEN_VOR_UMSTELLUNG.")) << s.dialogs.transcript();
+        EXPECT_EQ(s.value("SELECT count(*) FROM sqlite_master WHERE name = 'PERSON_iNameVornameAktiv'"), 1);
+        EXPECT_EQ(ds::schemaVersion(*s.db), ds::kSchemaVersion);
+        EXPECT_TRUE(fs::is_directory(s.inst / "DATEN_VOR_UMSTELLUNG"));
+    }
+    {
+        // An upgrade that fails leaves the folder as it was and the restore reachable.
+        Start s;
+        s.status(2024, 2024, 2023, 2024);
+        s.db->execute("DROP INDEX RECHNUNGSPOSTEN_iJahrPostenNr");
+        s.db->execute("INSERT INTO RECHNUNGSPOSTEN (IPNr, PostenNr, Jahr, Bezeichnung, Kurztext, Einnahmenkontonr, "
+                      "Ausgabenkontonr) VALUES (901, 7, 2020, 'A', 'A', 1, 1), (902, 7, 2020, 'B', 'B', 1, 1)");
+        s.db->execute("PRAGMA user_version = 0");
+        StartResult r = s.run();
+        EXPECT_EQ(r.outcome, StartOutcome::DataError);
+        EXPECT_EQ(r.menus, MenuGate::rescue());
+        EXPECT_FALSE(s.dialogs.errors().empty());
+        EXPECT_EQ(ds::schemaVersion(*s.db), 0);
         EXPECT_FALSE(s.db->inTransaction());
     }
 }

@@ -235,6 +235,44 @@ TEST(MainWindow, GatingAndCaptionsAfterTheStart)
     }
 }
 
+TEST(MainWindow, ABrokenDataFolderKeepsTheRestoreAndTheFolderInformationReachable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& data)> breakIt;
+    };
+    const Case cases[] = {
+        {"not a database", [](const fs::path& data) {
+             for (const char* side : {"-wal", "-shm"}) fs::remove(data / (std::string(ds::kDatabaseFileName) + side));
+             std::ofstream(data / ds::kDatabaseFileName, std::ios::trunc) << std::string(8192, 'x');
+         }},
+        {"database file missing", [](const fs::path& data) { fs::remove(data / ds::kDatabaseFileName); }},
+        {"a table cannot be read",
+         [](const fs::path& data) { ds::Database::open(data)->execute("DROP TABLE PROGRAMMSTATUS"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        c.breakIt(inst.inst / ds::kDefaultDataFolderName);
+        int restores = 0;
+        MenuRegistry registry;
+        registry.provide("Datenordnereinspielen1", [&](MenuContext&) { ++restores; return false; });
+        for (const char* other : {"Datenordnerkopieren1", "Datenloeschen1", "Datenordneruebernehmen1", "Mitglieder1"})
+            registry.provide(other, [](MenuContext&) { ADD_FAILURE() << "opened on a broken data folder"; return false; });
+        auto w = inst.window(std::move(registry));
+        w->runStart();
+        EXPECT_EQ(w->startResult().outcome, StartOutcome::DataError);
+        EXPECT_FALSE(inst.dialogs.errors().empty());
+        EXPECT_EQ(enabledTopMenus(*w), "00001");
+        EXPECT_TRUE(w->item("Datenordnereinspielen1")->isEnabled());
+        EXPECT_TRUE(w->item("Verzeichnisse1")->isEnabled());
+        for (const char* off : {"Datenordnerkopieren1", "Datenloeschen1", "Datenordneruebernehmen1"})
+            EXPECT_FALSE(w->item(off)->isEnabled()) << off;
+        w->trigger("Datenordnereinspielen1");
+        EXPECT_EQ(restores, 1);
+    }
+}
+
 TEST(MainWindow, EveryMenuEntryHasItsOwnAltKeyAndEmptySubmenusAreDisabled)
 {
     Installation inst;

@@ -68,8 +68,9 @@ TEST_F(RestoreTest, CopyThenRestoreGivesBackExactlyTheSameData)
 {
     dialogs.confirm(true, "Achtung: Der Datenordner enthält Daten!\n\rWollen Sie trotzdem fortfahren?");
     auto l = logic();
-    EXPECT_EQ(l->initialPath(), (inst.root() / "COPY").string());
-    ASSERT_TRUE(l->run(copy.string())) << dialogs.transcript();
+    // The path field offers the newest copy, so that "OK" restores it.
+    EXPECT_EQ(l->initialPath(), copy.string());
+    ASSERT_TRUE(l->run(l->initialPath())) << dialogs.transcript();
     EXPECT_EQ(test::dumpAllTables(inst.data()), copied);
     EXPECT_EQ(test::dumpAllTables(inst.root() / "DATEN_UPDATE_BACKUP"), current);
     EXPECT_EQ(l->heading(), "Datenordner Version 5.0 einspielen erfolgreich beendet!");
@@ -133,6 +134,66 @@ TEST_F(RestoreTest, BadSourcesAreRefusedBeforeAnythingIsTouched)
                   std::vector<std::string>{"a safety copy that must survive"});
         expectPreviousInPlace();
     }
+}
+
+TEST_F(RestoreTest, TheDefaultFolderIsTheNewestCopy)
+{
+    const fs::path kept = inst.root() / "Kopie";
+    fs::copy(copy, kept);
+    // Without a copy the field shows the folder the copies go into.
+    fs::remove_all(inst.root() / "COPY");
+    EXPECT_EQ(logic()->initialPath(), (inst.root() / "COPY").string());
+
+    fs::create_directories(inst.root() / "COPY");
+    fs::copy(kept, inst.root() / "COPY" / "DATCOPY_LUMO_20240101_090000");
+    fs::copy(kept, inst.root() / "COPY" / "DATCOPY_LUMO_20240301_120000");
+    fs::create_directories(inst.root() / "COPY" / "DATCOPY_LUMO_20991231_235959");  // empty: no copy
+    fs::create_directories(inst.root() / "COPY" / "Zzz");
+    std::ofstream(inst.root() / "COPY" / "Zzz" / "LUMO.db") << "not a copy of ours";
+    EXPECT_EQ(logic()->initialPath(), (inst.root() / "COPY" / "DATCOPY_LUMO_20240301_120000").string());
+}
+
+TEST_F(RestoreTest, ADataFolderThatAnotherProgramHasOpenIsNotReplaced)
+{
+    // Another program's connection has read the data folder and goes on writing into it.
+    auto other = inst.open();
+    ASSERT_GT(other->queryInt("SELECT count(*) FROM PERSON"), 0);
+    dialogs.confirm(true, "enthält Daten");
+    auto l = logic();
+    EXPECT_FALSE(l->run(copy.string()));
+    ASSERT_FALSE(dialogs.errors().empty());
+    EXPECT_EQ(dialogs.errors().front().rfind("Der Datenordner wird von einem anderen Programm benutzt.", 0), 0u)
+        << dialogs.errors().front();
+    EXPECT_TRUE(test::containsLine(log(), "FEHLER: Der Datenordner wird von einem anderen Programm benutzt."));
+    EXPECT_EQ(l->lights().light(DBOrdnerLogic::StepStart), Light::Red);
+    EXPECT_EQ(l->heading(), "Datenordner Version 5.0 einspielen nicht durchgeführt!");
+    EXPECT_FALSE(fs::exists(inst.root() / "DATEN_UPDATE_BACKUP"));
+    other.reset();
+    expectPreviousInPlace();
+
+    // Once the other program is gone the same restore goes through.
+    dialogs.reset();
+    dialogs.confirm(true, "enthält Daten");
+    EXPECT_TRUE(logic()->run(copy.string())) << dialogs.transcript();
+    EXPECT_EQ(test::dumpAllTables(inst.data()), copied);
+}
+
+TEST_F(RestoreTest, ACopyOfAnEarlierLayoutIsBroughtUpToDate)
+{
+    // A copy made by an earlier build: a table and a filtered index that came later are missing.
+    {
+        auto db = ds::Database::open(copy);
+        db->execute("DROP TABLE SONDERFUNKTION");
+        db->execute("DROP INDEX PERSON_iNameVornameAktiv");
+        db->execute("PRAGMA user_version = 0");
+    }
+    dialogs.confirm(true, "enthält Daten");
+    ASSERT_TRUE(logic()->run(copy.string())) << dialogs.transcript();
+    EXPECT_TRUE(test::containsLine(log(), "Datenbank auf den aktuellen Aufbau gebracht (3 Änderungen, siehe Protokoll)"));
+    auto db = inst.open();
+    EXPECT_TRUE(db->hasTable("SONDERFUNKTION"));
+    EXPECT_EQ(db->queryInt("SELECT count(*) FROM sqlite_master WHERE name = 'PERSON_iNameVornameAktiv'"), 1);
+    EXPECT_EQ(db->queryInt("SELECT count(*) FROM PERSON"), 20);
 }
 
 TEST_F(RestoreTest, CancelAtTheDataQuestionChangesNothing)

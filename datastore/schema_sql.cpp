@@ -1,0 +1,104 @@
+#include "datastore/schema_sql.h"
+
+#include "datastore/database.h"
+#include "datastore/filter.h"
+#include "datastore/sort_key.h"
+
+namespace lumo::ds {
+
+namespace {
+const char* sqlType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Money:
+    case FieldType::Logical: return "INTEGER";
+    case FieldType::Float: return "REAL";
+    default: return "TEXT";
+    }
+}
+
+bool isRowidAutoInc(const TableDef& t, const FieldDef& f)
+{
+    return f.type == FieldType::AutoInc &&
+           (t.primaryKey.empty() || (t.primaryKey.size() == 1 && t.fieldIndex(t.primaryKey[0]) == t.fieldIndex(f.name)));
+}
+
+bool keyIsRowid(const TableDef& t)
+{
+    for (const auto& f : t.fields)
+        if (isRowidAutoInc(t, f)) return true;
+    return false;
+}
+
+// Index columns: a text field is ordered by its sort key, then by itself.
+std::string indexColumns(const TableDef& t, const std::vector<std::string>& fields)
+{
+    std::string s;
+    for (const auto& name : fields) {
+        const FieldDef* f = t.field(name);
+        if (!s.empty()) s += ",";
+        if (f && hasSortKeyColumn(t, *f)) s += quoteIdent(sortKeyColumn(f->name)) + ",";
+        s += quoteIdent(f ? f->name : name);
+    }
+    return s;
+}
+
+// The WHERE clause of a filtered index, compiled as a view's filter is: SQLite uses the index
+// for a query only when the query carries the very same term.
+std::string indexFilter(const TableDef& t, const IndexDef& ix)
+{
+    if (ix.filter.empty()) return {};
+    return " WHERE " + compileIndexFilter(ix.filter, t).sql;
+}
+}  // namespace
+
+std::string addColumnSql(const FieldDef& f)
+{
+    return quoteIdent(f.name) + " " + sqlType(f.type);
+}
+
+std::string sortKeyColumnSql(const FieldDef& f)
+{
+    return quoteIdent(sortKeyColumn(f.name)) + " TEXT GENERATED ALWAYS AS " + sortKeyExpression(quoteIdent(f.name)) +
+           " VIRTUAL";
+}
+
+std::vector<const FieldDef*> sortKeyFields(const TableDef& t)
+{
+    std::vector<const FieldDef*> out;
+    for (const auto& f : t.fields)
+        if (hasSortKeyColumn(t, f)) out.push_back(&f);
+    return out;
+}
+
+std::string createTableSql(const TableDef& t)
+{
+    std::string cols;
+    for (const auto& f : t.fields) {
+        cols += (cols.empty() ? "" : ", ") + addColumnSql(f);
+        if (isRowidAutoInc(t, f)) cols += " PRIMARY KEY AUTOINCREMENT";
+    }
+    for (const FieldDef* f : sortKeyFields(t)) cols += ", " + sortKeyColumnSql(*f);
+    return "CREATE TABLE " + quoteIdent(t.name) + " (" + cols + ")";
+}
+
+std::vector<IndexSql> indexesOf(const TableDef& t)
+{
+    std::vector<IndexSql> out;
+    // Index names are per table in the data model but global in SQLite.
+    auto add = [&](const std::string& name, bool unique, const std::string& columns, const std::string& where) {
+        out.push_back({name, mapLogicalLiterals(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                                                quoteIdent(name) + " ON " + quoteIdent(t.name) + " (" + columns + ")" +
+                                                where)});
+    };
+    if (!t.primaryKey.empty() && !keyIsRowid(t)) add(t.name + "_PK", true, indexColumns(t, t.primaryKey), "");
+    for (const auto& ix : t.indexes) add(t.name + "_" + ix.name, ix.unique, indexColumns(t, ix.fields), indexFilter(t, ix));
+    for (const auto& f : t.fields)
+        if (f.type == FieldType::AutoInc && !isRowidAutoInc(t, f))
+            add(t.name + "_" + f.name + "_AUTO", true, quoteIdent(f.name), "");
+    return out;
+}
+
+}  // namespace lumo::ds
