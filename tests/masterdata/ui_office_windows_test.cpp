@@ -49,6 +49,16 @@ protected:
         const QString folder = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
         if (!folder.isEmpty()) EXPECT_TRUE(picture.save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
     }
+    // Gardens change only while the invoices of the billing year are not created: the
+    // treasurer takes the demo club's invoices back first.
+    void takeBackInvoices()
+    {
+        frame::RecordingProgress progress;
+        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
+        const int year = frame::readProgramStatus(*db)->Jahresrechnung;
+        ASSERT_EQ(billing::CreationRun(*db, dialogs, progress).Zuruecknehmen(year).outcome,
+                  billing::TakeBackResult::Outcome::Done);
+    }
     template <class T = QWidget>
     static T* child(QWidget& w, const char* name)
     {
@@ -70,15 +80,7 @@ protected:
 
 TEST_F(OfficeWindowsTest, GardenWindowEditsAndCancels)
 {
-    // Gardens change only while the invoices of the billing year are not created: the
-    // treasurer takes the demo club's invoices back first.
-    {
-        frame::RecordingProgress progress;
-        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
-        const int year = frame::readProgramStatus(*db)->Jahresrechnung;
-        ASSERT_EQ(billing::CreationRun(*db, dialogs, progress).Zuruecknehmen(year).outcome,
-                  billing::TakeBackResult::Outcome::Done);
-    }
+    takeBackInvoices();
     TFStammGartenPflegen w(*db, dialogs);
     ASSERT_TRUE(w.prepare());
     auto* ok = child<QPushButton>(w, "ButtonOK");
@@ -121,13 +123,7 @@ TEST_F(OfficeWindowsTest, GardenWindowEditsAndCancels)
 // (a comma typed after "312" once vanished, and "312,5" was stored as 3125).
 TEST_F(OfficeWindowsTest, GardenNumbersTypedKeyByKeyAreStoredWhole)
 {
-    {
-        frame::RecordingProgress progress;
-        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
-        const int year = frame::readProgramStatus(*db)->Jahresrechnung;
-        ASSERT_EQ(billing::CreationRun(*db, dialogs, progress).Zuruecknehmen(year).outcome,
-                  billing::TakeBackResult::Outcome::Done);
-    }
+    takeBackInvoices();
     const std::string where = "WHERE GNr = (SELECT min(GNr) FROM GARTEN)";
     db->execute("UPDATE GARTEN SET WGBerechnung = 'p' " + where);  // the flat amount can be typed
     const std::string first = "FROM GARTEN " + where;
