@@ -398,7 +398,9 @@ frame::FormState AbJahresIndividualLogic::state() const
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
         s.setText("EditText" + n, m_typed[i] ? *m_typed[i] : m_text[i]);
-        s.setText("EditBetrag" + n, m_typed[5 + i] ? *m_typed[5 + i] : amountText(m_amount[i]));
+        // A slot without text and amount stays empty: a column of "0,00" read as amounts to bill.
+        const bool unused = m_text[i].empty() && m_amount[i].isZero();
+        s.setText("EditBetrag" + n, m_typed[5 + i] ? *m_typed[5 + i] : unused ? std::string() : amountText(m_amount[i]));
         s.setText("LabelWaehrung" + n, ds::currencySign(m_year.year));
         s.setEnabled("EditText" + n, editable);
         s.setEnabled("EditBetrag" + n, editable);

@@ -147,13 +147,20 @@ QWidget* FormBinder::find(const std::string& name)
 void FormBinder::edited(const FieldSpec& spec, QWidget* w, const QString& text)
 {
     if (m_drawing) return;
-    if (onEdited && onEdited(spec, text.toStdString())) return;
+    // The logic may redraw the whole form from inside onEdited; the field being typed keeps
+    // the user's text and cursor ("312," is on the way to "312,5", not "312").
+    const QPointer<QWidget> before = m_typing;
+    m_typing = w;
+    const bool accepted = onEdited && onEdited(spec, text.toStdString());
+    m_typing = before;
+    if (accepted) return;
     // Refused: the field shows what the logic holds.
     drawText(w, spec.widget, m_state.text(spec.widget));
 }
 
 void FormBinder::drawText(QWidget* w, const std::string& name, const std::string& text)
 {
+    if (w == m_typing) return;
     const bool was = m_drawing;
     m_drawing = true;
     const QString t = qs(text);
@@ -196,10 +203,16 @@ void FormBinder::draw(const FormState& state)
         for (const auto& name : *set) find(name);
     for (const auto& [name, w] : m_widgets) {
         if (!w) continue;
-        // A page of a tab widget: its tab is what the user sees enabled or not.
+        // A page of a tab widget: its tab is what the user sees enabled, visible or not. The
+        // page itself is shown by the tab widget only while it is the current one; shown here,
+        // it was painted over the current page.
         auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(w) >= 0) tabs->setTabEnabled(tabs->indexOf(w), state.enabled(name));
-        else w->setEnabled(state.enabled(name));
+        if (const int tab = tabs ? tabs->indexOf(w) : -1; tab >= 0) {
+            tabs->setTabEnabled(tab, state.enabled(name));
+            if (tabs->isTabVisible(tab) != state.visible(name)) tabs->setTabVisible(tab, state.visible(name));
+            continue;
+        }
+        w->setEnabled(state.enabled(name));
         if (w->isVisibleTo(w->parentWidget()) != state.visible(name) && w->parentWidget())
             w->setVisible(state.visible(name));
         if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->setReadOnly(state.isReadOnly(name));

@@ -172,6 +172,15 @@ TEST_F(Work, IndividualAmountsStayForTheNextYear)
     EXPECT_EQ(w.persons().pnr(), bert);
     EXPECT_EQ(db.queryInt("SELECT BetragInd2 FROM MITGLIED WHERE MNr = ?", {I(anna)}), -55000);
     EXPECT_EQ(db.queryInt("SELECT BetragInd3 FROM MITGLIED WHERE MNr = ?", {I(anna)}), 0);
+    // Unused slots show no amount; a used one its German amount, 0,00 included.
+    for (const char* slot : {"EditBetrag1", "EditBetrag3"}) EXPECT_EQ(w.state().text(slot), "") << slot;
+    ASSERT_TRUE(w.navigate(PersonList::Step::Prior));
+    EXPECT_EQ(w.state().text("EditBetrag2"), "-5,50");
+    EXPECT_EQ(w.state().text("EditBetrag3"), "");
+    w.setField("EditText3", "Ohne Betrag");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.state().text("EditBetrag3"), "0,00");
+    ASSERT_TRUE(w.navigate(PersonList::Step::Next));
 
     // An overlong text is refused and changes nothing.
     w.setField("EditText1", std::string(51, 'x'));

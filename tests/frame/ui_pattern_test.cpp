@@ -169,6 +169,48 @@ TEST(FormBinder, TypedAndPastedTextReachTheLogicAndOverlongIsRefusedNotCut)
     EXPECT_EQ(f.dialogs.errors().back(), "Bitte Namen eingeben!");
 }
 
+// Every edit of the binder: a logic that re-formats each keystroke and redraws at once never
+// rewrites the text under the cursor; its form shows once the field is left.
+TEST(FormBinder, TypedTextIsNeverRewrittenUnderTheCursor)
+{
+    QWidget window;
+    FormBinder binder{&window};
+    const FieldSpec area{"GARTEN", "Flaeche", "EditFlaeche", "&Fläche:"};
+    QLineEdit* edit = binder.edit(area, &window);
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    double stored = 0;
+    auto state = [&] {
+        FormState s;
+        s.setText("EditFlaeche", german.toString(stored, 'f', QLocale::FloatingPointShortest).toStdString());
+        return s;
+    };
+    binder.onEdited = [&](const FieldSpec&, const std::string& text) {
+        bool ok = false;
+        const double v = german.toDouble(QString::fromStdString(text), &ok);
+        if (ok) stored = v;
+        binder.draw(state());
+        return true;
+    };
+    activate(window);
+    for (const auto& [typed, shown] : {std::pair{"312,5", "312,5"}, {"123456", "123.456"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : QString::fromLatin1(typed)) {
+            QTest::keyClicks(edit, QString(c));
+            EXPECT_TRUE(QString::fromLatin1(typed).startsWith(edit->text())) << edit->text().toStdString();
+        }
+        EXPECT_EQ(edit->text().toStdString(), typed);
+        EXPECT_EQ(stored, german.toDouble(QString::fromLatin1(typed)));
+        other->setFocus();
+        binder.draw(state());
+        EXPECT_EQ(edit->text().toStdString(), shown);
+    }
+}
+
 struct PersonsFixture : ::testing::Test {
     test::DataFolder folder;
     ds::Database& db = *folder.db;

@@ -577,6 +577,8 @@ TEST_F(MemberWindowTest, DisplayModeLocksEveryChange)
     EXPECT_TRUE(w->edit("Name")->isReadOnly());
     EXPECT_FALSE(button("ButtonEintreten")->isEnabled());
     EXPECT_FALSE(button("ButtonPartnerZuordnen")->isEnabled());
+    // Only on its own page, never painted over the address page.
+    EXPECT_FALSE(w->findChild<QLabel*>("LabelKeineAenderung")->isVisible());
     page(Garten);
     EXPECT_EQ(w->findChild<QLabel*>("LabelKeineAenderung")->text(),
               "Keine Änderungen möglich!\nKein Mitglied oder Jahresrechnung bereits erstellt.");
@@ -634,6 +636,7 @@ TEST_F(MemberWindowTest, Screenshots)
     for (int p = 0; p < 6; ++p) {
         page(static_cast<Page>(p));
         ASSERT_EQ(w->pages()->currentIndex(), p);
+        for (int other = 0; other < 6; ++other) EXPECT_EQ(w->pages()->widget(other)->isVisible(), other == p) << other;
         QApplication::processEvents();
         const QPixmap shot = w->grab();
         EXPECT_FALSE(shot.isNull());
