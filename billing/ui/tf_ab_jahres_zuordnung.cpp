@@ -83,7 +83,7 @@ bool TFAbJahresZuordnung::prepare()
     QAction* bulk = menuItem(def, QStringLiteral("Mitgliedern &zuordnen"), "MenuZuordnen");
     QAction* refresh = nullptr;
     if (ins) {
-        QMenu* rates = bar->addMenu(QStringLiteral("&Beiträge"));
+        QMenu* rates = bar->addMenu(QStringLiteral("Beit&räge"));
         refresh = menuItem(rates, QStringLiteral("&aktualisieren"), "MenuBeitraegeAktualisieren");
     }
     QMenu* order = bar->addMenu(QStringLiteral("&Sortierung"));
@@ -110,7 +110,7 @@ bool TFAbJahresZuordnung::prepare()
     auto* searchRow = new QHBoxLayout;
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("EditSuchen"));
-    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, this));
+    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Suchen (&Name):"), m_search, this));
     searchRow->addWidget(m_search, 1);
     left->addLayout(searchRow);
     m_persons = new frame::ui::CursorGrid(

@@ -196,10 +196,15 @@ void FormBinder::draw(const FormState& state)
         for (const auto& name : *set) find(name);
     for (const auto& [name, w] : m_widgets) {
         if (!w) continue;
-        // A page of a tab widget: its tab is what the user sees enabled or not.
+        // A page of a tab widget: its tab is what the user sees enabled or not. Showing the
+        // page is the tab widget's job; shown by hand it would lie over the current page, its
+        // Alt keys live.
         auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(w) >= 0) tabs->setTabEnabled(tabs->indexOf(w), state.enabled(name));
-        else w->setEnabled(state.enabled(name));
+        if (tabs && tabs->indexOf(w) >= 0) {
+            tabs->setTabEnabled(tabs->indexOf(w), state.enabled(name));
+            continue;
+        }
+        w->setEnabled(state.enabled(name));
         if (w->isVisibleTo(w->parentWidget()) != state.visible(name) && w->parentWidget())
             w->setVisible(state.visible(name));
         if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->setReadOnly(state.isReadOnly(name));
