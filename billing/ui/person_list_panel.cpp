@@ -2,6 +2,7 @@
 
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/search_field.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -12,8 +13,7 @@ namespace lumo::billing::ui {
 PersonListPanel::PersonListPanel(PersonList& list, Columns columns, QVBoxLayout* layout, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
-    m_search = new QLineEdit(parent);
-    m_search->setObjectName(QStringLiteral("EditSuchen"));
+    m_search = frame::ui::searchField(parent, "EditSuchen");
     row->addWidget(frame::ui::fieldLabel(QStringLiteral("Suchen (&Name):"), m_search, parent));
     row->addWidget(m_search, 1);
     layout->addLayout(row);

@@ -7,6 +7,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/ui/cursor_grid.h"
+#include "frame/ui/search_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,8 +109,7 @@ bool TFAbJahresZuordnung::prepare()
     filterRow->addWidget(m_filter, 1);
     left->addLayout(filterRow);
     auto* searchRow = new QHBoxLayout;
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("EditSuchen"));
+    m_search = frame::ui::searchField(this, "EditSuchen");
     searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Suchen (&Name):"), m_search, this));
     searchRow->addWidget(m_search, 1);
     left->addLayout(searchRow);

@@ -4,6 +4,7 @@
 #include "bookkeeping/tax_panel.h"
 #include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/search_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,8 +105,7 @@ QWidget* buildGroupBrowser(frame::ui::FormBinder& binder, GroupBrowser& logic, c
         redraw();
     });
 
-    auto* number = new QLineEdit(box);
-    number->setObjectName(QStringLiteral("EditPostenNr"));
+    auto* number = frame::ui::searchField(box, "EditPostenNr");
     number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 14);
     number->setToolTip(QStringLiteral("Kontonummer eingeben: die Liste springt zum Posten, der sie enthält"));
     auto* label = new QLabel(box);

@@ -6,6 +6,7 @@
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/search_field.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -65,8 +66,7 @@ bool TFBuchStammKPlan::prepare()
     QComboBox* year = m_binder->comboBox("ComboBoxJahr", this);
     year->setMaximumWidth(year->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 40);
     top->addRow(frame::ui::fieldLabel(QStringLiteral("&Jahr:"), year, this), year);
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("EditSuche"));
+    m_search = frame::ui::searchField(this, "EditSuche");
     m_search->setToolTip(QStringLiteral("Kontonummer eingeben: die Liste springt zum nächsten Konto"));
     m_search->setMaximumWidth(m_search->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 14);
     top->addRow(frame::ui::fieldLabel(QStringLiteral("&Suchen (Konto):"), m_search, this), m_search);

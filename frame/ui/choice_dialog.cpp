@@ -4,6 +4,7 @@
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_helpers.h"
 #include "frame/ui/keyboard.h"
+#include "frame/ui/search_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +42,7 @@ ChoiceDialog::ChoiceDialog(ds::Table& table, const ChoiceSpec& spec, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_top);
     if (spec.searchLabel) {
-        m_searchField = new QLineEdit(this);
-        m_searchField->setObjectName(QStringLiteral("EditSuche"));
+        m_searchField = ui::searchField(this, "EditSuche");
         if (spec.searchLength > 0) m_searchField->setMaxLength(spec.searchLength);
         auto* row = new QHBoxLayout;
         row->addWidget(fieldLabel(QString::fromUtf8(spec.searchLabel), m_searchField, this));

@@ -147,13 +147,20 @@ QWidget* FormBinder::find(const std::string& name)
 void FormBinder::edited(const FieldSpec& spec, QWidget* w, const QString& text)
 {
     if (m_drawing) return;
-    if (onEdited && onEdited(spec, text.toStdString())) return;
+    // The logic may redraw the whole form from inside onEdited; the field being typed keeps
+    // the user's text and cursor ("312," is on the way to "312,5", not "312").
+    const QPointer<QWidget> before = m_typing;
+    m_typing = w;
+    const bool accepted = onEdited && onEdited(spec, text.toStdString());
+    m_typing = before;
+    if (accepted) return;
     // Refused: the field shows what the logic holds.
     drawText(w, spec.widget, m_state.text(spec.widget));
 }
 
 void FormBinder::drawText(QWidget* w, const std::string& name, const std::string& text)
 {
+    if (w == m_typing) return;
     const bool was = m_drawing;
     m_drawing = true;
     const QString t = qs(text);

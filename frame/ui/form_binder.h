@@ -9,6 +9,11 @@
 //                            (LeaveCheck: not towards the widgets given to skipTowards())
 //   a drop-down or list   -> onChosen(widget name, key) when the user picks a row
 //
+// Typed text is never rewritten under the cursor: a draw made while the logic takes in a
+// keystroke leaves that field's text alone, so a number is read whole ("312,5"), never from a
+// half-typed, re-formatted text ("312," shown as "312"). The field shows the logic's form
+// of the value at the next draw after the user has left it or confirmed.
+//
 // draw() sets texts, list rows, current rows, enabled/visible/read-only flags of every
 // widget the state names (looked up by object name below the form), without running the
 // handlers. Widgets that a state once named and the next one does not are enabled,
@@ -81,6 +86,7 @@ private:
     std::map<std::string, FieldSpec> m_specs;          // by object name
     std::map<std::string, QPointer<QWidget>> m_widgets;  // every widget a state named
     std::map<std::string, ListModel*> m_models;
+    QPointer<QWidget> m_typing;  // the field whose typed text the logic is taking in
 };
 
 }  // namespace lumo::frame::ui

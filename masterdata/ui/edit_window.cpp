@@ -42,6 +42,9 @@ QHBoxLayout* EditWindow::okCancelRow()
     connect(m_ok, &QPushButton::clicked, this, &EditWindow::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &EditWindow::cancelClicked);
     m_binder.leaveCheck().skipTowards(m_cancel);
+    // OK checks the field the user is in itself; checked on the way too, a wrong entry was
+    // reported twice for one click.
+    m_binder.leaveCheck().skipTowards(m_ok);
     return row;
 }
 

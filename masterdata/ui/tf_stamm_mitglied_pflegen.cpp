@@ -7,6 +7,7 @@
 #include "frame/ui/list_model.h"
 #include "frame/ui/window_settings.h"
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
+#include "frame/ui/search_field.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -158,8 +159,7 @@ QWidget* TFStammMitgliedPflegen::buildList()
     std::vector<frame::ListRow> filters;
     for (const auto& f : personFilters()) filters.push_back({std::to_string(filters.size()), {f.label}});
     m_binder->model("ComboBoxFilter")->setRows(std::move(filters));
-    m_search = new QLineEdit(w);
-    m_search->setObjectName(QStringLiteral("EditSuche"));
+    m_search = frame::ui::searchField(w, "EditSuche");
     m_search->setPlaceholderText(QStringLiteral("Name"));
     m_search->setToolTip(QStringLiteral("Die Liste auf den ersten passenden Namen stellen"));
     m_count = new QLabel(w);

@@ -4,6 +4,8 @@
 #include "printing/render.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -27,8 +29,8 @@ int paintOn(ReportJob& job, const QString& reportName, QPrinter& printer)
 
 class ReportPreviewDialog : public QPrintPreviewDialog {
 public:
-    ReportPreviewDialog(ReportJob& job, QString reportName, QWidget* parent)
-        : QPrintPreviewDialog(parent), m_job(job), m_report(std::move(reportName))
+    ReportPreviewDialog(ReportJob& job, QString reportName, std::function<QString(QWidget*)> askPdfFile, QWidget* parent)
+        : QPrintPreviewDialog(parent), m_job(job), m_report(std::move(reportName)), m_askPdfFile(std::move(askPdfFile))
     {
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
             try {
@@ -72,17 +74,35 @@ protected:
     }
 
 private:
+    QString askPdfFile()
+    {
+        if (m_askPdfFile) return m_askPdfFile(this);
+        // The dialog appends the suffix itself and asks before it replaces that file.
+        QFileDialog dialog(this, QStringLiteral("Als PDF speichern"), QString(), QStringLiteral("PDF-Dateien (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        return dialog.selectedFiles().front();
+    }
+
     void savePdf()
     {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QString(),
-                                                          QStringLiteral("PDF-Dateien (*.pdf)"));
-        if (file.isEmpty()) return;
+        const QString chosen = askPdfFile();
+        if (chosen.isEmpty()) return;
+        const QString file = pdfFileName(chosen);
+        if (file != chosen && QFileInfo::exists(file) &&
+            QMessageBox::question(this, QStringLiteral("Als PDF speichern"),
+                                  QStringLiteral("Die Datei %1 ist bereits vorhanden.\nSoll sie ersetzt werden?")
+                                      .arg(QDir::toNativeSeparators(file)),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
         const ReportResult r = reportToPdf(m_job, m_report, file);
         if (!r.ok) QMessageBox::critical(this, QStringLiteral("Fehler"), r.message);
     }
 
     ReportJob& m_job;
     QString m_report;
+    std::function<QString(QWidget*)> m_askPdfFile;
     QString m_error;
     double m_zoom = 0;
     bool m_zoomPlaced = false;
@@ -90,12 +110,18 @@ private:
 
 }  // namespace
 
+QString pdfFileName(const QString& chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return chosen;
+    return chosen + QStringLiteral(".pdf");
+}
+
 std::unique_ptr<QPrintPreviewDialog> createPreview(ReportJob& job, const QString& reportName,
                                                    const PreviewOptions& options, QWidget* parent)
 {
     // Checks the report before the window opens; the run itself prepares again.
     static_cast<void>(job.prepare(reportName, nullptr));
-    auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, parent);
+    auto dlg = std::make_unique<ReportPreviewDialog>(job, reportName, options.askPdfFile, parent);
     dlg->setWindowTitle(options.title);
     dlg->resize(options.size);
     if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) w->setZoomMode(QPrintPreviewWidget::FitToWidth);

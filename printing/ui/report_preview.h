@@ -34,7 +34,13 @@ struct PreviewOptions {
     QString title = QStringLiteral("Vorschau");
     QSize size{800, 800};
     double zoom = 1.0;   // 1.0 = 100 %; never more than fits the width
+    // Asks where "Als PDF speichern" writes ("" = cancelled). Default: the file dialog.
+    std::function<QString(QWidget* parent)> askPdfFile;
 };
+
+// The file a PDF is written to: the chosen name, with ".pdf" appended unless it ends so
+// (any case). Without it the file would not open as a PDF by a double click.
+QString pdfFileName(const QString& chosen);
 
 // The preview window, not yet shown. Checks the report first (ReportError).
 // Tests show() it; preview() runs it modally.

@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 using namespace lumo::billing;
 using namespace lumo::billing::ui;
 using lumo::ds::Value;
@@ -304,6 +306,41 @@ TEST_F(BillingWindows, CommunityWorkIndividualAmountsAndPreview)
     InvoiceYear year(db, Y, InvoiceOptions::creation());
     EXPECT_EQ(Jahresrechnung(year, people[1], "01.03.2026").total, lumo::ds::Money::fromCents(19200));
     tx.commit();
+}
+
+// The search field shows the person the list stands on; reaching the field and typing
+// replaces that name instead of appending to it ("Adler, EvaBeck" found nobody).
+TEST_F(BillingWindows, SearchFieldTypingReplacesTheShownName)
+{
+    addMember("Adler", "a");
+    const auto becker = addMember("Becker", "a");
+    addMember("Dietrich", "a");
+    TFAbJahresIndividual w(db, dialogs);
+    ASSERT_TRUE(w.prepare());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* search = w.findChild<QLineEdit*>(QStringLiteral("EditSuchen"));
+    ASSERT_NE(search, nullptr);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"click", [&] {
+             QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
+             QApplication::processEvents();
+         }},
+        {"program", [&] { search->setFocus(); }},
+    };
+    for (const auto& [how, focus] : ways) {
+        SCOPED_TRACE(how);
+        click(w, "ButtonErster");
+        ASSERT_EQ(search->text().toStdString(), "Adler, Eva");
+        focus();
+        ASSERT_TRUE(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("Beck"));
+        EXPECT_EQ(search->text().toStdString(), "Beck");
+        EXPECT_EQ(w.logic().persons().pnr(), becker);
+    }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+    w.reject();
 }
 
 // The billing window over many persons reads only the rows its grid shows, and the search

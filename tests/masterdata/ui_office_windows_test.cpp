@@ -117,6 +117,69 @@ TEST_F(OfficeWindowsTest, GardenWindowEditsAndCancels)
     EXPECT_FALSE(db->inTransaction());
 }
 
+// Numbers typed key by key are read whole: the field is never re-formatted under the cursor
+// (a comma typed after "312" once vanished, and "312,5" was stored as 3125).
+TEST_F(OfficeWindowsTest, GardenNumbersTypedKeyByKeyAreStoredWhole)
+{
+    {
+        frame::RecordingProgress progress;
+        dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
+        const int year = frame::readProgramStatus(*db)->Jahresrechnung;
+        ASSERT_EQ(billing::CreationRun(*db, dialogs, progress).Zuruecknehmen(year).outcome,
+                  billing::TakeBackResult::Outcome::Done);
+    }
+    const std::string where = "WHERE GNr = (SELECT min(GNr) FROM GARTEN)";
+    db->execute("UPDATE GARTEN SET WGBerechnung = 'p' " + where);  // the flat amount can be typed
+    const std::string first = "FROM GARTEN " + where;
+    TFStammGartenPflegen w(*db, dialogs);
+    ASSERT_TRUE(w.prepare());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* ok = child<QPushButton>(w, "ButtonOK");
+    const struct {
+        const char* edit;
+        const char* keys;
+        const char* column;
+        ds::Value stored;  // money columns hold their scaled integer
+        const char* shown;  // after OK
+    } cases[] = {
+        {"EditFlaeche", "312,5", "Flaeche", ds::Value{312.5}, "312,5"},
+        {"EditWohnflaeche", "21,5", "Wohnflaeche", ds::Value{21.5}, "21,5"},
+        {"EditFlaeche", "123456", "Flaeche", ds::Value{123456.0}, "123.456"},
+        {"EditWohnpauschal", "48,00", "Wohnpauschal", ds::Value{std::int64_t{480000}}, "48,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto* e = child<QLineEdit>(w, c.edit);
+        e->setFocus();
+        e->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.keys)) {
+            QTest::keyClicks(e, QString(ch));
+            EXPECT_TRUE(QString::fromLatin1(c.keys).startsWith(e->text())) << e->text().toStdString();
+        }
+        EXPECT_EQ(e->text().toStdString(), c.keys);
+        EXPECT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(db->queryRows("SELECT " + std::string(c.column) + " " + first), (std::vector<std::vector<ds::Value>>{{c.stored}}))
+            << dialogs.transcript();
+        EXPECT_EQ(e->text().toStdString(), c.shown);
+    }
+    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.transcript();
+
+    // A wrong number: the field's message when it is left, the focus stays, nothing is stored.
+    const auto before = db->queryRows("SELECT Flaeche " + first);
+    auto* area = child<QLineEdit>(w, "EditFlaeche");
+    type(area, QStringLiteral("12a"));
+    QTest::keyClick(area, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"'12a' ist keine gültige Zahl."});
+    EXPECT_TRUE(area->hasFocus());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors().size(), 2u);
+    QTest::mouseClick(child<QPushButton>(w, "ButtonAbbrechen"), Qt::LeftButton);
+    EXPECT_EQ(db->queryRows("SELECT Flaeche " + first), before);
+    EXPECT_FALSE(db->inTransaction());
+}
+
 TEST_F(OfficeWindowsTest, ColonyWindowShowsFiguresAndEdits)
 {
     TFStammKolonie w(*db, dialogs);

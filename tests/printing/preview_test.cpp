@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -108,4 +110,26 @@ TEST(Preview, OffersPdfSaving)
     ProtocolReport protocol(inst.folder(), *inst.db);
     auto dlg = ui::createPreview(protocol.job(), QString(), ui::PreviewOptions{});
     EXPECT_NE(dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern")), nullptr);
+}
+
+TEST(Preview, SavedPdfAlwaysEndsInPdf)
+{
+    for (const auto& [chosen, written] : {std::pair{"Bericht", "Bericht.pdf"}, {"Bericht.pdf", "Bericht.pdf"},
+                                          {"Bericht.PDF", "Bericht.PDF"}, {"Bericht.2026", "Bericht.2026.pdf"}})
+        EXPECT_EQ(ui::pdfFileName(QString::fromLatin1(chosen)), QString::fromLatin1(written)) << chosen;
+    EXPECT_EQ(ui::pdfFileName(QString()), QString());  // cancelled
+
+    // Through the window's button: a name typed without ".pdf" gets it.
+    Installation inst;
+    inst.writeProtocol(3);
+    ProtocolReport protocol(inst.folder(), *inst.db);
+    const QDir out(inst.folder());
+    ui::PreviewOptions o;
+    o.askPdfFile = [&](QWidget*) { return out.filePath(QStringLiteral("Bericht")); };
+    auto dlg = ui::createPreview(protocol.job(), QString(), o);
+    dlg->findChild<QAction*>(QStringLiteral("PdfSpeichern"))->trigger();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Bericht"))));
+    QFile pdf(out.filePath(QStringLiteral("Bericht.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
