@@ -63,6 +63,23 @@ PIDS+=($LUMO_PID)
 window "Parzellenwerk LUMO" || exit 1
 shot start
 
+# The demo club's invoices of the year are created, which shows master data read-only: they
+# are taken back first, through the billing window as the treasurer would.
+keys alt+a j e
+window "Jahresrechnung Erstellung" && shot erstellung
+keys alt+j Down Return
+shot zuruecknehmen-frage
+# The safe answer is the default: OK is one button to the left.
+keys shift+Tab space
+sleep 3
+shot zurueckgenommen
+keys Escape
+sleep 1
+shot zurueckgenommen-2
+keys Escape
+gone "Jahresrechnung Erstellung"
+expect "Rechnungen zurückgenommen" "$(sql "SELECT JErstellung <> Jahresrechnung FROM PROGRAMMSTATUS")" 1
+
 # 1. "312,5" typed key by key into the garden area is stored as 312.5.
 keys alt+s g
 window "Gärten" && shot gaerten
@@ -89,9 +106,8 @@ shot mitglieder-ok
 expect "Anlegen und sofort tippen" "$(sql "SELECT Name || ',' || Vorname FROM PERSON WHERE Vorname = 'Erika' AND Name LIKE '%ckermann'")" "Zuckermann,Erika"
 
 # 3. Esc on the close question keeps the edit; OK then stores it.
-keys alt+o
-keys ctrl+a
-typed "Xstadt"
+keys alt+r ctrl+a
+typed "Xweg 1"
 shot mitglieder-ort
 keys alt+F4
 sleep 0.5
@@ -103,7 +119,7 @@ expect "Esc lässt das Fenster offen" "$(xdotool search --onlyvisible --name "Mi
 keys alt+o
 keys Escape
 gone "Mitglieder"
-expect "Esc behält die Eingabe" "$(sql "SELECT count(*) FROM PERSON WHERE Ort = 'Xstadt'")" 1
+expect "Esc behält die Eingabe" "$(sql "SELECT count(*) FROM PERSON WHERE Strasse = 'Xweg 1'")" 1
 
 # 4. A voucher typed with Enter between its fields is stored whole.
 keys alt+b b b
@@ -117,7 +133,6 @@ typed "8501"; keys Return
 typed "1000"; keys Return
 typed "119,00"; keys Return
 shot belege-betrag
-for _ in 1 2 3; do keys Return; done
 typed "Xcheck"
 shot belege-text
 keys Return
