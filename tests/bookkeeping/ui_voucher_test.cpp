@@ -8,14 +8,18 @@
 #include "posting_fixture.h"
 #include "window_picture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <map>
 
 namespace lumo::test {
 namespace {
@@ -149,6 +153,23 @@ TEST_F(VoucherWindows, EnterMovesThroughEveryFieldOfTheVoucher)
         EXPECT_EQ(text("SELECT Text FROM VORBUCHUNG"), "Miete");
         w.logic().close();
     }
+}
+
+// The window shows other buttons in each mode (entry, correction, posting); a letter stays
+// with one control across all of them, so a habit learnt in one mode never hits another.
+TEST_F(VoucherWindows, EveryAltLetterBelongsToOneControlInEveryMode)
+{
+    TFBuchBuchVorlauf w(tf);
+    ASSERT_TRUE(w.prepare(kYear));
+    std::map<QString, QStringList> owners;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->buddy()) owners[QKeySequence::mnemonic(l->text()).toString()] << l->text();
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        owners[QKeySequence::mnemonic(b->text()).toString()] << b->text();
+    owners.erase(QString());
+    for (const auto& [key, controls] : owners)
+        EXPECT_EQ(controls.size(), 1) << key.toStdString() << ": " << controls.join(QStringLiteral(", ")).toStdString();
+    w.logic().close();
 }
 
 TEST_F(VoucherWindows, DialogsAndOpeningBalanceWindow)
