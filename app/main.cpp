@@ -3,17 +3,14 @@
 //   --init-installation DIR   lay out a complete installation in DIR and exit
 //   --demo-club DIR [--members N] [--seed S]
 //                             lay out an installation in DIR with an invented club and exit
-#include "app/billing_windows.h"
-#include "app/list_windows.h"
-#include "app/masterdata_windows.h"
-#include "app/bookkeeping_windows.h"
-#include "app/voucher_windows.h"
 #include "app/print_modules.h"
+#include "app/windows.h"
 #include "datastore/database.h"
 #include "datastore/folders.h"
 #include "datastore/installation.h"
 #include "demo/demo_club.h"
 #include "frame/ui/background.h"
+#include "frame/ui/keyboard.h"
 #include "frame/ui/menu_registry.h"
 #include "frame/ui/single_instance.h"
 #include "frame/ui/tf_main.h"
@@ -22,9 +19,6 @@
 #include "frame/ui/widget_dialogs.h"
 #include "frame/protocol.h"
 #include "maintenance/restore_journal.h"
-#include "maintenance/ui/tf_dbordner.h"
-#include "maintenance/ui/tf_dbordner_copy.h"
-#include "masterdata/ui/tf_stamm_mitglied_pflegen.h"
 #include "printing/ui/report_preview.h"
 
 #include <QApplication>
@@ -142,6 +136,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
     lumo::frame::ui::installGermanTranslations(app);
+    lumo::frame::ui::installKeyboardRules(app);
     parser.process(app);
 
     fs::path dir = parser.isSet(installationOpt) ? fs::path(parser.value(installationOpt).toStdString())
@@ -190,29 +185,9 @@ int main(int argc, char** argv)
     // The shared print modules; each opens its tables on the connection of the window using it.
     lumo::app::PrintModules printModules(installation);
 
-    // Subsystems register the windows of their menu entries here as they are built.
+    // Subsystems register the windows of their menu entries there as they are built.
     lumo::frame::ui::MenuRegistry registry;
-    registry.provide("Mitglieder1", [&printModules](lumo::frame::ui::MenuContext& c) {
-        lumo::masterdata::ui::TFStammMitgliedPflegen w(*c.db, c.dialogs, c.parent);
-        w.setMemberSheetPreview(printModules.memberSheetPreview(*c.db, c.dialogs, &w));
-        if (!w.prepare()) return false;
-        return w.exec() == QDialog::Accepted;
-    });
-    lumo::app::registerMasterdataWindows(registry, printModules);
-    lumo::app::registerBookkeepingWindows(registry, printModules);
-    lumo::app::registerBillingWindows(registry, printModules);
-    lumo::app::registerListWindows(registry, printModules);
-    lumo::app::registerVoucherWindows(registry);
-
-    registry.provide("Datenordnerkopieren1", [](lumo::frame::ui::MenuContext& c) {
-        lumo::maintenance::ui::TFDBOrdnerCopy w(c.installation, c.dialogs, c.progress, c.parent);
-        return w.exec() == QDialog::Accepted;
-    });
-    registry.provide("Datenordnereinspielen1", [](lumo::frame::ui::MenuContext& c) {
-        lumo::maintenance::ui::TFDBOrdner w(c.installation, c.dialogs, c.progress, c.parent);
-        w.exec();
-        return true;  // the window ends the program however it was closed
-    });
+    lumo::app::registerAllWindows(registry, printModules);
 
     lumo::frame::ui::MainOptions options;
     options.installation = dir;

@@ -16,7 +16,7 @@ const std::vector<ClubField> kFields = {
      "Anschrift", 80},
     {{"VEREIN", "Strasse", "EditStrasse", "&Strasse:"}, "Anschrift", 40},
     {{"VEREIN", "PLZ", "EditPLZ", "&PLZ:", frame::FieldCheck::None, nullptr, "00000"}, "Anschrift", 5},
-    {{"VEREIN", "Ort", "EditOrt", "&Ort:"}, "Anschrift", 40},
+    {{"VEREIN", "Ort", "EditOrt", "O&rt:"}, "Anschrift", 40},
     {{"VEREIN", "Bankname", "EditBankname", "&Bankname:"}, "Bankverbindung", 27},
     {{"VEREIN", "BLZ", "EditBLZ", "B&LZ:", frame::FieldCheck::None, nullptr, "00000000"}, "Bankverbindung", 8},
     {{"VEREIN", "Kontonr", "EditKontonr", "&Kontonummer:", frame::FieldCheck::None, nullptr, "0000000000"},

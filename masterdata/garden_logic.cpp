@@ -20,10 +20,10 @@ const std::vector<frame::FieldSpec> kFields = {
     {"GARTEN", "Kolonie", "EditKolonie", "&Kolonie Nr.:"},
     {"GARTEN", "Flaeche", "EditFlaeche", "Garten&fläche (m²):"},
     {"GARTEN", "Wohnflaeche", "EditWohnflaeche", "&Wohnfläche (m²):"},
-    {"GARTEN", "Wohnpauschal", "EditWohnpauschal", "Wohn&pauschale:"},
-    {"GARTEN", "Grundflaeche", "EditGrundflaeche", "Fläche ö&ffentl.-rechtl. Lasten (m²):"},
-    {"GARTEN", "GrundPauschal", "EditGrundPauschal", "P&auschale öffentl.-rechtl. Lasten:"},
-    {"GARTEN", "Text", "MemoText", "&Bemerkungen:"},
+    {"GARTEN", "Wohnpauschal", "EditWohnpauschal", "Wo&hnpauschale:"},
+    {"GARTEN", "Grundflaeche", "EditGrundflaeche", "Fläche öffentl.-&rechtl. Lasten (m²):"},
+    {"GARTEN", "GrundPauschal", "EditGrundPauschal", "Pa&uschale öffentl.-rechtl. Lasten:"},
+    {"GARTEN", "Text", "MemoText", "Be&merkungen:"},
 };
 
 struct Choice {

@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils xvfb xauth valgrind sqlite3
+  openbox xdotool imagemagick x11-utils
 )
 
 missing=()

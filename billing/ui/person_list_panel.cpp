@@ -14,7 +14,7 @@ PersonListPanel::PersonListPanel(PersonList& list, Columns columns, QVBoxLayout*
 {
     auto* row = new QHBoxLayout;
     m_search = frame::ui::searchField(parent, "EditSuchen");
-    row->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, parent));
+    row->addWidget(frame::ui::fieldLabel(QStringLiteral("Suchen (&Name):"), m_search, parent));
     row->addWidget(m_search, 1);
     layout->addLayout(row);
     m_grid = new frame::ui::CursorGrid(list.cursor(), std::move(columns.columns), parent);

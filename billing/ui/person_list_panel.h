@@ -1,6 +1,6 @@
 #pragma once
 // PersonListPanel: the person list of the billing windows, the search field "EditSuchen"
-// ("Su&chen (Name):") over the grid "GridPersonen", both over a billing::PersonList. The grid
+// ("Suchen (&Name):") over the grid "GridPersonen", both over a billing::PersonList. The grid
 // reads only the rows it shows. After the user moved in the grid or typed a name, the window
 // does its work (takes the person or refuses the move) and redraws; then the grid shows where
 // the list's cursor stands.

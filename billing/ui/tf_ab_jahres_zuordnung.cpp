@@ -84,7 +84,7 @@ bool TFAbJahresZuordnung::prepare()
     QAction* bulk = menuItem(def, QStringLiteral("Mitgliedern &zuordnen"), "MenuZuordnen");
     QAction* refresh = nullptr;
     if (ins) {
-        QMenu* rates = bar->addMenu(QStringLiteral("&Beiträge"));
+        QMenu* rates = bar->addMenu(QStringLiteral("Beit&räge"));
         refresh = menuItem(rates, QStringLiteral("&aktualisieren"), "MenuBeitraegeAktualisieren");
     }
     QMenu* order = bar->addMenu(QStringLiteral("&Sortierung"));
@@ -110,7 +110,7 @@ bool TFAbJahresZuordnung::prepare()
     left->addLayout(filterRow);
     auto* searchRow = new QHBoxLayout;
     m_search = frame::ui::searchField(this, "EditSuchen");
-    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Su&chen (Name):"), m_search, this));
+    searchRow->addWidget(frame::ui::fieldLabel(QStringLiteral("Suchen (&Name):"), m_search, this));
     searchRow->addWidget(m_search, 1);
     left->addLayout(searchRow);
     m_persons = new frame::ui::CursorGrid(

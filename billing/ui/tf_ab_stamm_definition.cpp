@@ -40,7 +40,7 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
     grid->setColumnWidth(0, 40);
     grid->setMinimumWidth(260);
     left->addWidget(grid);
-    auto* up = frame::ui::button(QStringLiteral("Nach &oben"), "ButtonHoch", this);
+    auto* up = frame::ui::button(QStringLiteral("&Nach oben"), "ButtonHoch", this);
     auto* down = frame::ui::button(QStringLiteral("Nach &unten"), "ButtonRunter", this);
     auto* moves = new QHBoxLayout;
     moves->addWidget(up);
@@ -238,7 +238,7 @@ TFAbStammVersicherungBeitrag::TFAbStammVersicherungBeitrag(ds::Database& db, fra
     auto* add = frame::ui::button(QStringLiteral("&Anlegen"), "ButtonAnlegen", graduated);
     auto* change = frame::ui::button(QStringLiteral("Ä&ndern"), "ButtonAendern", graduated);
     auto* remove = frame::ui::button(QStringLiteral("&Löschen"), "ButtonLoeschen", graduated);
-    auto* up = frame::ui::button(QStringLiteral("Nach &oben"), "ButtonHoch", graduated);
+    auto* up = frame::ui::button(QStringLiteral("&Nach oben"), "ButtonHoch", graduated);
     auto* down = frame::ui::button(QStringLiteral("Nach &unten"), "ButtonRunter", graduated);
     auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", graduated);
     auto* row = new QHBoxLayout;

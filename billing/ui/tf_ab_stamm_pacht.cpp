@@ -95,7 +95,7 @@ TFAbStammBeitraege::TFAbStammBeitraege(ds::Database& db, frame::UserDialogs& dia
     // Fees 1 and 2 are labelled with their names from the club record.
     const char* const labels[] = {nullptr, nullptr, "LabelBeitrag1", "LabelBeitrag2"};
     for (size_t i = 0; i < f.size(); ++i) addFieldRow(m_binder, form, f[i], panel, true, labels[i]);
-    auto* names = frame::ui::button(QStringLiteral("&Bezeichnungen"), "ButtonBezeichnungen", panel);
+    auto* names = frame::ui::button(QStringLiteral("Be&zeichnungen"), "ButtonBezeichnungen", panel);
     form->addRow(QString(), names);
     row->addWidget(panel, 1);
     content->addLayout(row);

@@ -6,9 +6,11 @@
 #include "frame/ui/choice_dialog.h"
 #include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/keyboard.h"
 #include "frame/ui/leave_check.h"
 #include "frame/ui/masked_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -53,6 +55,30 @@ protected:
 
 private:
     std::function<void()> m_entered;
+};
+
+// The Soll/Haben choice takes its letters (S, H) and Enter; a digit typed there belongs to the
+// contra account that follows, so it moves on and lands there: "8501⏎1000⏎" keeps the 1000.
+class DigitsMoveOn : public QObject {
+public:
+    explicit DigitsMoveOn(QWidget* choice) : QObject(choice) { choice->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || !k->text().at(0).isDigit()) return false;
+        auto* choice = static_cast<QWidget*>(watched);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(choice, &tab);
+        QWidget* next = QApplication::focusWidget();
+        if (next && next != choice) {
+            QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+            QApplication::sendEvent(next, &again);
+        }
+        return true;
+    }
 };
 
 QComboBox* sideBox(QWidget* parent)
@@ -210,6 +236,7 @@ void TFBuchBuchVorlauf::build()
     QLineEdit* datum = m_binder->edit(vf::kDatum, entry);
     QLineEdit* konto = m_binder->edit(vf::kKonto, entry);
     QComboBox* side = m_binder->comboBox(kSideChoice, entry);
+    new DigitsMoveOn(side);
     QLineEdit* gegen = m_binder->edit(vf::kGegenkonto, entry);
     QLineEdit* betrag = m_binder->edit(vf::kBetrag, entry);
     QComboBox* mwst = m_binder->comboBox(kOutputTaxChoice, entry);
@@ -266,17 +293,17 @@ void TFBuchBuchVorlauf::build()
     };
     const B all[] = {
         {"&Eingeben", "ButtonEingeben", "Neuen Beleg erfassen"},
-        {"Vor&trag", "ButtonVortrag", "Vortrag für Abstimmsumme"},
-        {"Summe &bestätigen", "ButtonSumme", "Gruppensumme bestätigen, danach sind keine Korrekturen mehr möglich!"},
-        {"&Korrigieren", "ButtonKorrigieren", "Erfasste Belege korrigieren"},
+        {"Vo&rtrag", "ButtonVortrag", "Vortrag für Abstimmsumme"},
+        {"&Summe bestätigen", "ButtonSumme", "Gruppensumme bestätigen, danach sind keine Korrekturen mehr möglich!"},
+        {"K&orrigieren", "ButtonKorrigieren", "Erfasste Belege korrigieren"},
         {"Beende&n", "ButtonBeenden", "Erfassung beenden: Belege buchen oder löschen"},
-        {"Ü&bernehmen", "ButtonUebernehmen", "Beleg prüfen und übernehmen (Enter im letzten Feld)"},
+        {"Überne&hmen", "ButtonUebernehmen", "Beleg prüfen und übernehmen (Enter im letzten Feld)"},
         {"Abbrechen", "ButtonAbbrechen", "Beleg verwerfen (Esc)"},
         {"E&infügen", "ButtonEinfuegen", "Beleg in eine freie Zeile einfügen"},
-        {"Än&dern", "ButtonAendern", "Markierten Beleg ändern"},
+        {"&Ändern", "ButtonAendern", "Markierten Beleg ändern"},
         {"&Löschen", "ButtonLoeschen", "Markierten Beleg löschen"},
-        {"Korrektur be&enden", "ButtonKorrBeenden", "Korrekturmodus beenden"},
-        {"Erfasste Belege &buchen", "ButtonBuchen", "Alle erfassten Belege auf die Konten buchen"},
+        {"Korrekt&ur beenden", "ButtonKorrBeenden", "Korrekturmodus beenden"},
+        {"Er&fasste Belege buchen", "ButtonBuchen", "Alle erfassten Belege auf die Konten buchen"},
         {"Erfasste Belege l&öschen", "ButtonAlleLoeschen", "Alle erfassten Belege des Jahres löschen"},
         {"&Zurück", "ButtonZurueck", "Zurück zur Erfassung"},
     };
@@ -309,9 +336,8 @@ void TFBuchBuchVorlauf::build()
     new FocusIn(konto, [this] { m_logic.enterField(vf::kKonto); redraw(); });
     new FocusIn(datum, [this] { m_logic.enterField(vf::kDatum); redraw(); });
 
-    // Enter moves on; in the last field it takes the voucher over.
-    for (QLineEdit* e : {belegnr, datum, konto, gegen, betrag})
-        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // Enter moves on (the program's keyboard rule); in the last field it takes the voucher over.
+    frame::ui::keepEnter(text);
     connect(text, &QLineEdit::returnPressed, this, [this] { act(&BuchBuchVorlaufLogic::accept); });
 
     connect(b["ButtonEingeben"], &QPushButton::clicked, this, [this] { act(&BuchBuchVorlaufLogic::enter); });

@@ -92,7 +92,7 @@ bool TFBuchStammKPlan::prepare()
     auto* addButton = button(QStringLiteral("&Hinzufügen"), "ButtonHinzufuegen", this);
     auto* changeButton = button(QStringLiteral("Ä&ndern"), "ButtonAendern", this);
     auto* removeButton = button(QStringLiteral("&Löschen"), "ButtonLoeschen", this);
-    auto* alignButton = button(QStringLiteral("Abgleich &Kontenrahmen"), "ButtonAbgleich", this);
+    auto* alignButton = button(QStringLiteral("&Abgleich Kontenrahmen"), "ButtonAbgleich", this);
     alignButton->setToolTip(QStringLiteral("Die Bezeichnung des Kontos aus dem Kontenrahmen übernehmen"));
     auto* closeButton = button(QStringLiteral("&Beenden"), "ButtonBeenden", this);
     for (QPushButton* b : {addButton, changeButton, removeButton, alignButton}) buttons->addWidget(b);

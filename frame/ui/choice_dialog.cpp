@@ -3,6 +3,7 @@
 #include "datastore/table.h"
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/keyboard.h"
 #include "frame/ui/search_field.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,8 @@ ChoiceDialog::ChoiceDialog(ds::Table& table, const ChoiceSpec& spec, QWidget* pa
         row->addWidget(m_searchField, 1);
         layout->addLayout(row);
         connect(m_searchField, &QLineEdit::textEdited, this, &ChoiceDialog::searchEdited);
+        // Enter in the search takes the row found (OK), as Enter in the grid does.
+        keepEnter(m_searchField);
     }
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

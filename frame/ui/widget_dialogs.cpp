@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace lumo::frame::ui {
 
@@ -35,6 +36,14 @@ QString messageTitle(QWidget* owner)
 
 namespace {
 
+void returnFocus(QWidget* typingIn, QWidget* window)
+{
+    QWidget* target = typingIn && typingIn->isVisible() ? typingIn : window;
+    if (!target || !target->isVisible()) return;
+    target->window()->activateWindow();
+    if (typingIn && target == typingIn) typingIn->setFocus(Qt::OtherFocusReason);
+}
+
 int ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton = QMessageBox::NoButton)
 {
@@ -42,12 +51,20 @@ int ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text, QMessa
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     QWidget* owner = messageOwner(parent);
-    QMessageBox box(icon, messageTitle(owner), screenText(text), buttons, owner);
-    box.setObjectName(QStringLiteral("LumoMessage"));
-    box.setDefaultButton(defaultButton);
-    if (escapeButton != QMessageBox::NoButton) box.setEscapeButton(escapeButton);
-    const int answer = box.exec();
+    // Where the keys went before the box; they go there again after it, whatever the window
+    // manager activates meanwhile.
+    const QPointer<QWidget> typingIn = QApplication::focusWidget();
+    const QPointer<QWidget> window = owner;
+    int answer = QMessageBox::NoButton;
+    {
+        QMessageBox box(icon, messageTitle(owner), screenText(text), buttons, owner);
+        box.setObjectName(QStringLiteral("LumoMessage"));
+        box.setDefaultButton(defaultButton);
+        if (escapeButton != QMessageBox::NoButton) box.setEscapeButton(escapeButton);
+        answer = box.exec();
+    }
     if (busy) QGuiApplication::restoreOverrideCursor();
+    returnFocus(typingIn, window);
     return answer;
 }
 }  // namespace

@@ -33,7 +33,7 @@ void EditWindow::redraw()
 QHBoxLayout* EditWindow::okCancelRow()
 {
     auto* row = new QHBoxLayout;
-    m_ok = frame::ui::button(QStringLiteral("OK"), "ButtonOK", this);
+    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
     m_ok->setDefault(true);
     m_cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
     row->addStretch();

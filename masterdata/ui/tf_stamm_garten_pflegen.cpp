@@ -118,7 +118,7 @@ bool TFStammGartenPflegen::prepare()
     };
     addEdit("Flaeche");
     addChoice(Logic::kPriceChoice, QStringLiteral("Pacht&preis:"));
-    addChoice(Logic::kLivingChoice, QStringLiteral("W&ohngeld:"));
+    addChoice(Logic::kLivingChoice, QStringLiteral("Wohn&geld:"));
     addEdit("Wohnflaeche");
     addEdit("Wohnpauschal", valueLabel("LabelWaehrungWohn", areas));
     addChoice(Logic::kChargesChoice, QStringLiteral("Öffentl.-rechtl. La&sten:"));
@@ -150,7 +150,7 @@ bool TFStammGartenPflegen::prepare()
     auto* remove = button(QStringLiteral("&Löschen"), "ButtonLoeschen", this);
     auto* tenant = button(QStringLiteral("Pä&chter"), "ButtonPaechter", this);
     tenant->setToolTip(QStringLiteral("Garten über den Pächter suchen"));
-    auto* colonyButton = button(QStringLiteral("&Kolonie"), "ButtonKolonie", this);
+    auto* colonyButton = button(QStringLiteral("Kolo&nie"), "ButtonKolonie", this);
     colonyButton->setToolTip(QStringLiteral("Garten über die Kolonie suchen"));
     auto* overview = button(QStringLiteral("Ü&bersicht"), "ButtonUebersicht", this);
     overview->setToolTip(QStringLiteral("Liste aller oder der freien Gärten"));

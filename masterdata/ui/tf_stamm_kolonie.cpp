@@ -54,7 +54,7 @@ TFKolonieBearbeiten::TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent)
     form->addRow(m_binder.label(ColonyEdit::kTarget, target, this), target);
     addFigures(form, this, false);
     layout->addLayout(form);
-    auto* recompute = button(QStringLiteral("Neu &Berechnen"), "ButtonNeuBerechnen", this);
+    auto* recompute = button(QStringLiteral("&Neu Berechnen"), "ButtonNeuBerechnen", this);
     auto* row = okCancelRow();
     row->insertWidget(0, recompute);
     layout->addLayout(row);
@@ -101,7 +101,7 @@ bool TFStammKolonie::prepare()
     side->addWidget(box);
     auto* gardens = button(QStringLiteral("&Gärten"), "ButtonGaerten", this);
     gardens->setToolTip(QStringLiteral("Liste der Gärten dieser Kolonie"));
-    auto* recompute = button(QStringLiteral("Neu &Berechnen"), "ButtonNeuBerechnen", this);
+    auto* recompute = button(QStringLiteral("&Neu Berechnen"), "ButtonNeuBerechnen", this);
     recompute->setToolTip(QStringLiteral("Istfläche, Differenz und Anzahl der Gärten aller Kolonien neu berechnen"));
     auto* edit = button(QStringLiteral("Be&arbeiten"), "ButtonBearbeiten", this);
     auto* overview = button(QStringLiteral("Ü&bersicht"), "ButtonUebersicht", this);

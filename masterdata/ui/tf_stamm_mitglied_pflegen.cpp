@@ -84,8 +84,8 @@ TFStammMitgliedPflegen::TFStammMitgliedPflegen(ds::Database& db, frame::UserDial
                                  "Die Person als gelöscht kennzeichnen"));
     buttons->addWidget(addButton(QStringLiteral("Stamm&blatt"), "ButtonStammblatt", this,
                                  &TFStammMitgliedPflegen::sheetClicked, "Das Stammblatt der Person in der Vorschau zeigen"));
-    QPushButton* ok = addButton(QStringLiteral("OK"), "ButtonOK", this, &TFStammMitgliedPflegen::okClicked,
-                                "Eingaben speichern (Eingabetaste)");
+    QPushButton* ok = addButton(QStringLiteral("&OK"), "ButtonOK", this, &TFStammMitgliedPflegen::okClicked,
+                                "Eingaben speichern (Alt+O)");
     QPushButton* cancel = addButton(QStringLiteral("Abbre&chen"), "ButtonAbbrechen", this,
                                     &TFStammMitgliedPflegen::cancelClicked, "Eingaben verwerfen (Esc)");
     buttons->addWidget(ok);
@@ -369,7 +369,7 @@ QWidget* TFStammMitgliedPflegen::buildStatusPage()
     QTableView* list = m_binder->listView("ListSonderfunktionen", {}, functions);
     list->setMinimumHeight(70);
     auto* fButtons = new QVBoxLayout;
-    fButtons->addWidget(addButton(QStringLiteral("Zu&ordnen"), "ButtonFunktionZuordnen", functions,
+    fButtons->addWidget(addButton(QStringLiteral("Zuo&rdnen"), "ButtonFunktionZuordnen", functions,
                                   &TFStammMitgliedPflegen::assignFunctionClicked));
     fButtons->addWidget(addButton(QStringLiteral("Au&fheben"), "ButtonFunktionAufheben", functions,
                                   &TFStammMitgliedPflegen::removeFunctionClicked));

@@ -28,7 +28,7 @@ TFStammObmannAendern::TFStammObmannAendern(StammObmannAendernLogic& logic, QWidg
     auto* form = new QFormLayout;
     QComboBox* leader = m_binder.comboBox(StammObmannAendernLogic::kChoice, this);
     memberDropDown(leader);
-    form->addRow(frame::ui::fieldLabel(QStringLiteral("&Obmann:"), leader, this), leader);
+    form->addRow(frame::ui::fieldLabel(QStringLiteral("O&bmann:"), leader, this), leader);
     layout->addLayout(form);
     layout->addLayout(okCancelRow());
     m_binder.onChosen = [this](const std::string&, const std::string& key) {

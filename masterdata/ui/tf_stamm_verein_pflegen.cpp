@@ -25,7 +25,7 @@ TFStammVereinPflegen::TFStammVereinPflegen(ds::Database& db, frame::UserDialogs&
         e->setMinimumWidth(f.maxLength > 30 ? 460 : 0);
         groups[f.group]->addRow(m_binder.label(f.spec, e, this), e);
     }
-    m_heading = new QCheckBox(QStringLiteral("Vereinsname als &Seitenkopf"), this);
+    m_heading = new QCheckBox(QStringLiteral("Vereinsname als S&eitenkopf"), this);
     m_heading->setObjectName(QString::fromLatin1(StammVereinPflegenLogic::kHeadingFlag));
     m_heading->setToolTip(QStringLiteral("Der Vereinsname wird als Seitenkopf der Jahresrechnungen gedruckt"));
     groups["Rechnungsdruck"]->addRow(m_heading);

@@ -1,4 +1,5 @@
 // One QApplication for the billing window tests, offscreen, with Qt's German texts.
+#include "frame/ui/keyboard.h"
 #include "frame/ui/translations.h"
 #include "tests/common/qt_app_env.h"
 
@@ -7,4 +8,5 @@
 LUMO_QT_TEST_ENVIRONMENT(QApplication, "billing_ui_tests", [](QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
     lumo::frame::ui::installGermanTranslations(app);
+    lumo::frame::ui::installKeyboardRules(app);
 })

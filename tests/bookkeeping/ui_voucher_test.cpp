@@ -8,14 +8,18 @@
 #include "posting_fixture.h"
 #include "window_picture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <map>
 
 namespace lumo::test {
 namespace {
@@ -32,11 +36,13 @@ protected:
     void TearDown() override { EXPECT_TRUE(dialogs.unscripted().empty()) << dialogs.transcript(); }
 
     static void shoot(QWidget& w, const char* name) { shootWindow(w, name); }
-    // Keys into whatever has the focus.
+    // Keys into whatever has the focus, each to the widget that has it when it is typed.
     static void keys(const QString& text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QApplication::processEvents();
+        for (QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
     }
     static void key(Qt::Key k)
     {
@@ -98,6 +104,72 @@ TEST_F(VoucherWindows, AVoucherTypedByKeyboardAlone)
     EXPECT_EQ(total(3600, true), ds::Money::fromCents(10000));
     EXPECT_EQ(count("SELECT count(*) FROM VORBUCHUNG"), 0);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Enter alone carries a voucher from field to field, the Soll/Haben choice included; a digit
+// typed on that choice already belongs to the contra account.
+TEST_F(VoucherWindows, EnterMovesThroughEveryFieldOfTheVoucher)
+{
+    struct Case {
+        const char* afterAccount;  // typed between the account's Enter and the contra account
+        const char* side;
+    };
+    const Case cases[] = {{"", "s"}, {"\r", "s"}, {"h\r", "h"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterAccount);
+        db.execute("DELETE FROM VORBUCHUNG");
+        TFBuchBuchVorlauf w(tf);
+        w.logic().setToday({kYear, 6, 30});
+        ASSERT_TRUE(w.prepare(kYear));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("ButtonEingeben")), Qt::LeftButton);
+        QApplication::processEvents();
+        // Key by key, Enter as the keyboard sends it: "R-18⏎12.3.26⏎2700⏎…1000⏎119,00⏎…⏎Miete⏎".
+        for (const QString& part : {QStringLiteral("R-18"), QStringLiteral("12.3.26"), QStringLiteral("2700")}) {
+            keys(part);
+            key(Qt::Key_Return);
+        }
+        EXPECT_EQ(focusName(), QStringLiteral("RGBuchungstyp"));
+        for (QChar ch : QString::fromUtf8(c.afterAccount)) {
+            if (ch == QLatin1Char('\r')) key(Qt::Key_Return);
+            else keys(ch);
+        }
+        keys(QStringLiteral("1000"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(focusName(), QStringLiteral("EditBetrag"));
+        keys(QStringLiteral("119,00"));
+        key(Qt::Key_Return);
+        // Through whatever tax choice the accounts offer, on to the text.
+        for (int i = 0; i < 3 && focusName() != QStringLiteral("EditText"); ++i) key(Qt::Key_Return);
+        EXPECT_EQ(focusName(), QStringLiteral("EditText"));
+        keys(QStringLiteral("Miete"));
+        key(Qt::Key_Return);
+        ASSERT_EQ(count("SELECT count(*) FROM VORBUCHUNG"), 1) << dialogs.transcript();
+        EXPECT_EQ(integer("SELECT Konto FROM VORBUCHUNG"), accountOf(2700));
+        EXPECT_EQ(integer("SELECT Gegenkonto FROM VORBUCHUNG"), accountOf(1000));
+        EXPECT_EQ(text("SELECT Buchungstyp FROM VORBUCHUNG"), c.side);
+        EXPECT_EQ(integer("SELECT Betrag FROM VORBUCHUNG"), 1190000);
+        EXPECT_EQ(text("SELECT Text FROM VORBUCHUNG"), "Miete");
+        w.logic().close();
+    }
+}
+
+// The window shows other buttons in each mode (entry, correction, posting); a letter stays
+// with one control across all of them, so a habit learnt in one mode never hits another.
+TEST_F(VoucherWindows, EveryAltLetterBelongsToOneControlInEveryMode)
+{
+    TFBuchBuchVorlauf w(tf);
+    ASSERT_TRUE(w.prepare(kYear));
+    std::map<QString, QStringList> owners;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->buddy()) owners[QKeySequence::mnemonic(l->text()).toString()] << l->text();
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        owners[QKeySequence::mnemonic(b->text()).toString()] << b->text();
+    owners.erase(QString());
+    for (const auto& [key, controls] : owners)
+        EXPECT_EQ(controls.size(), 1) << key.toStdString() << ": " << controls.join(QStringLiteral(", ")).toStdString();
+    w.logic().close();
 }
 
 TEST_F(VoucherWindows, DialogsAndOpeningBalanceWindow)

@@ -6,17 +6,23 @@
 #include "frame/ui/choice_dialog.h"
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_binder.h"
+#include "frame/ui/keyboard.h"
 #include "frame/ui/list_model.h"
 #include "frame/ui/widget_dialogs.h"
 #include "frame/edit_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -344,6 +350,114 @@ TEST(MessageBoxes, TitledWithTheirWindowSafeDefaultsAndEscapeIsAbbrechen)
     watch.press([](QMessageBox& b) { b.button(QMessageBox::Ok)->click(); });
     plain.information("Hinweis");
     EXPECT_EQ(watch.title, QApplication::applicationName());
+}
+
+// After a message the keys go where they went before: into the field the message interrupted.
+TEST(MessageBoxes, GiveTheFocusBackToTheFieldTheyInterrupted)
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Stammdaten Mitglieder"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* name = new QLineEdit(&window);
+    layout->addWidget(first);
+    layout->addWidget(name);
+    window.show();
+    activate(window);
+    name->setFocus();
+    WidgetDialogs dialogs(&window);
+    // The refusal comes up while the fifth letter is typed, as "zu lang" does.
+    QObject::connect(name, &QLineEdit::textEdited, &window, [&](const QString& t) {
+        if (t.size() > 4) {
+            name->setText(t.left(4));
+            dialogs.error("Die Eingabe für „Name“ ist zu lang.");
+        }
+    });
+    BoxWatch watch;
+    watch.press([](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); });
+    QTest::keyClicks(name, QStringLiteral("Adler"));
+    EXPECT_EQ(watch.title, "Stammdaten Mitglieder");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("r"));
+    EXPECT_EQ(name->text(), "Adlr");
+}
+
+// Enter moves on from every kind of field as Tab does; buttons, memos and fields marked to
+// keep it take Enter themselves.
+TEST(KeyboardRules, EnterMovesToTheNextField)
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* choice = new QComboBox(&window);
+    choice->addItems({QStringLiteral("Soll"), QStringLiteral("Haben")});
+    auto* editable = new QComboBox(&window);
+    editable->setEditable(true);
+    auto* check = new QCheckBox(QStringLiteral("Aktiv"), &window);
+    auto* radio = new QRadioButton(QStringLiteral("Herr"), &window);
+    auto* date = new QDateEdit(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    auto* last = new QLineEdit(&window);
+    keepEnter(last);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, choice, editable, check, radio, date, memo, last, ok})
+        layout->addWidget(w);
+    int returns = 0, clicks = 0;
+    QObject::connect(last, &QLineEdit::returnPressed, &window, [&] { ++returns; });
+    QObject::connect(ok, &QPushButton::clicked, &window, [&] { ++clicks; });
+    window.show();
+    activate(window);
+
+    struct Step {
+        QWidget* from;
+        QWidget* to;
+    };
+    const Step steps[] = {{edit, choice}, {choice, editable}, {editable, check},
+                          {check, radio}, {radio, date},      {date, memo}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.from->metaObject()->className());
+        s.from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), s.to);
+    }
+    // The number block's Enter too.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), choice);
+    // A memo takes a line break, a marked field its own action, a button its click.
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->toPlainText(), "a\n");
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_EQ(returns, 1);
+    clicks = 0;
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(CommandLine, HelpIsGerman)
+{
+    QProcess lumo;
+    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(lumo.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(lumo.readAllStandardOutput());
+    EXPECT_EQ(lumo.exitCode(), 0);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Aufruf: lumo"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Zeigt diese Hilfe an."))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("--installation <DIR>"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Usage"))) << out.toStdString();
+
+    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--gibtsnicht")});
+    ASSERT_TRUE(lumo.waitForFinished(30000));
+    EXPECT_EQ(lumo.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(lumo.readAllStandardError()).startsWith(QStringLiteral("Unbekannte Option")));
 }
 
 }  // namespace

@@ -178,9 +178,12 @@ TEST_F(MemberWindowTest, NewPersonJoinsAndGetsAGarden)
     type(w->edit("GebDat"), "010290");
     tab();
     EXPECT_EQ(w->edit("GebDat")->text(), "01.02.1990");
-    // Enter posts from inside a field.
+    // Enter moves on to the next field; OK posts by its Alt key from inside a field.
     type(w->edit("Ort"), "Hamburg");
     QTest::keyClick(w->edit("Ort"), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->edit("Ort"));
+    EXPECT_TRUE(w->logic().editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
 
     EXPECT_FALSE(w->logic().editing()) << dialogs.transcript();
     EXPECT_EQ(personField("Muster", "Vorname"), "Erika");
@@ -537,7 +540,7 @@ TEST_F(MemberWindowTest, KeysTypedRightAfterAnlegenLandInTheName)
     addPerson({.name = "Adler"});
     // "Anlegen" by the mouse and by its Alt key from the search field; the key goes through
     // the window system's shortcut handling, as a real key press does. A button pressed by
-    // its Alt key shows itself pressed for a moment and clicks when it is released.
+    // its Alt key clicks at once, so keys typed without a pause land in the new record.
     const std::pair<const char*, std::function<void()>> presses[] = {
         {"click", [&] { click(w->createButton()); }},
         {"Alt+A",
@@ -545,6 +548,7 @@ TEST_F(MemberWindowTest, KeysTypedRightAfterAnlegenLandInTheName)
              QTest::keyClick(w->searchField(), Qt::Key_A, Qt::AltModifier);
              EXPECT_TRUE(QTest::qWaitFor([&] { return w->logic().editing(); }, 2000));
          }},
+        {"Alt+A, typed at once", [&] { QTest::keyClick(w->searchField(), Qt::Key_A, Qt::AltModifier); }},
     };
     for (const auto& [how, press] : presses) {
         SCOPED_TRACE(how);
