@@ -38,8 +38,10 @@ std::string trimmed(const std::string& s)
 const char* kLimitText = "Es können maximal 150 Belege\r\nauf einmal erfasst werden.\r\nBitte erfasste Belege erst buchen.";
 const char* kLimitInsertText =
     "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege erst buchen.";
+// The warning has no blank before "Belege" and a blank after the line break: texts are kept
+// word for word, this one included.
 const char* kLimitWarningText =
-    "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen.";
+    "Es können maximal 150Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen.";
 const char* kSumRowText = "Konten nur für Vortrag oder Gruppensumme!";
 const char* kConfirmedText = "Gruppensumme bereits bestätigt, keine Änderungen mehr möglich.";
 

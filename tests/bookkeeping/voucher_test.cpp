@@ -159,7 +159,7 @@ TEST_F(VoucherTest, LimitWarnsFromTheHundredFortyFirstAndRefusesTheHundredFiftyF
         dialogs.reset();
         ASSERT_TRUE(type({})) << n << dialogs.transcript();
         EXPECT_EQ(dialogs.informations(), std::vector<std::string>{
-            "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen."}) << n;
+            "Es können maximal 150Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen."}) << n;
     }
     dialogs.reset();
     EXPECT_FALSE(logic.state().enabled("ButtonEingeben"));
