@@ -1,5 +1,6 @@
 #include "billing/amount_input.h"
 
+#include "frame/field_input.h"
 #include "frame/user_dialogs.h"
 
 #include <QLocale>
@@ -51,6 +52,7 @@ std::optional<double> parsePrice(const std::string& text, const std::string& cap
         dialogs.error("„" + caption + "“: Ein Preis kann nicht negativ sein.");
         return std::nullopt;
     }
+    if (!frame::acceptQuantity(*v, frame::kUnitPriceLimit, caption, dialogs)) return std::nullopt;
     return *v;
 }
 
@@ -63,6 +65,7 @@ std::optional<ds::Money> parseAmount(const std::string& text, const std::string&
         dialogs.error("„" + caption + "“: '" + text + "' ist kein gültiger Betrag.");
         return std::nullopt;
     }
+    if (!frame::acceptAmount(*m, caption, dialogs)) return std::nullopt;
     if (!allowNegative && *m < ds::Money{}) {
         dialogs.error("„" + caption + "“: Ein Betrag kann nicht negativ sein.");
         return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 // Prices and amounts as the billing windows take them.
 //
-//   prices per m² (float):  a number of at least 0, German ("0,2346") or with a decimal
-//                           point ("0.2346"); empty is 0. Stored rounded by Preise_runden.
-//   fees and rates (money): an amount of at least 0 with at most two decimals; empty is 0.
+//   prices per m² (float):  a number from 0 to frame::kUnitPriceLimit, German ("0,2346") or
+//                           with a decimal point ("0.2346"); empty is 0. Stored rounded by
+//                           Preise_runden.
+//   fees and rates (money): an amount from 0 to frame::kAmountLimit with at most two
+//                           decimals; empty is 0.
 //
 // A refused text gets a German message naming the field and nothing is returned; the caller
 // then changes nothing.

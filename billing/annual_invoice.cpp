@@ -54,16 +54,15 @@ std::int64_t invoiceNumber(int year, std::int64_t pnr)
 
 std::int64_t scaledProduct(double area, double price)
 {
-    return static_cast<std::int64_t>(std::nearbyint(area * price * 10000.0));
+    // Checked: a product beyond the range of money fails the invoice instead of wrapping.
+    return Money::scaledFromDouble(area * price * 10000.0);
 }
 
 Money centsOfScaled(std::int64_t scaled)
 {
     // RoundDecimal(scaled / 10 000, 2): an integer number of ten-thousandths has an exact
     // four-decimal text, so the rounding to cents (halves away from zero) is exact in integers.
-    const std::int64_t magnitude = (scaled < 0 ? -scaled : scaled) + 50;
-    const std::int64_t cents = magnitude / 100;
-    return Money::fromCents(scaled < 0 ? -cents : cents);
+    return Money::fromScaled(scaled).roundedToCents();
 }
 
 // ------------------------------------------------------------------------------ the year
@@ -478,7 +477,15 @@ private:
 
 InvoiceResult computeInvoice(InvoiceYear& year, const InvoiceInputs& in)
 {
-    return Computation(year, in).run();
+    try {
+        return Computation(year, in).run();
+    } catch (const ds::MoneyOverflow& e) {
+        // An amount beyond the range fails this invoice, as any other wrong input does.
+        InvoiceResult failed;
+        failed.invoice.pnr = in.pnr;
+        failed.error = std::string(e.what()) + " (Person " + std::to_string(in.pnr) + ")";
+        return failed;
+    }
 }
 
 // ------------------------------------------------------------------------------ storing

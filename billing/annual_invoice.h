@@ -9,8 +9,9 @@
 //   loadInvoiceInputs  the inputs of the persons of a PNr range (one person or a batch), read
 //                    with one query per source table.
 //   computeInvoice   pure arithmetic on the inputs: the JAHRESRECHNUNG values and the detail
-//                    rows; an error text when the person's status key has no fee row or a
-//                    booked kind has no invoice item of the year (never another row's values).
+//                    rows; an error text when the person's status key has no fee row, a
+//                    booked kind has no invoice item of the year (never another row's values)
+//                    or an amount leaves the range of money (never a wrapped amount).
 //   storeInvoice     inserts the computed invoice and its detail rows (inside the caller's
 //                    transaction; throws ds::DbError).
 //   Jahresrechnung   the three above for one person, with the checks that skip a person.

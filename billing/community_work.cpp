@@ -218,6 +218,7 @@ void AbJahresArbeitLogic::removeEmptyRows()
 
 AbJahresArbeitLogic::ShareRun AbJahresArbeitLogic::assignShares(Money amount, int group)
 {
+    if (!frame::acceptAmount(amount, "Betrag", m_dialogs)) return ShareRun::Stopped;
     std::vector<std::int64_t> chosen;
     try {
         // The filter is one of the fixed texts; SQL reads its logical literals.

@@ -495,9 +495,13 @@ bool DefinitionLogic::remove()
         m_dialogs.information(m_t.assignedNoDelete);
         return false;
     }
-    // Any booking on either account keeps the definition, even when it nets to zero.
+    // Any booking on either account keeps the definition, even when it nets to zero; so do
+    // totals without booking rows (opening balances), which the deletion would lose.
     const auto accounts = itemAccounts(m_db, d->item);
-    if (accounts && (bookkeeping::hasBookings(m_db, accounts->income) || bookkeeping::hasBookings(m_db, accounts->expense))) {
+    const auto used = [&](std::int64_t iknr) {
+        return bookkeeping::hasBookings(m_db, iknr) || bookkeeping::hasTotals(m_db, iknr);
+    };
+    if (accounts && (used(accounts->income) || used(accounts->expense))) {
         m_dialogs.information(kBooked);
         return false;
     }

@@ -21,7 +21,7 @@
 //                werden gelöscht!"; a new rule "1"/"2" asks for the rate window
 //                (wantsRateWindow()).
 //   remove()     refused while the definition is assigned, or while any booking refers to
-//                its income or expense account; otherwise (after the question) deletes its
+//                its income or expense account or either carries totals; otherwise (after the question) deletes its
 //                rates, itself, its item and both accounts, and renumbers.
 //   moveUp/Down  exchanges the position with the neighbour (a unit of its own).
 //

@@ -66,6 +66,13 @@ bool hasBookings(ds::Database& db, std::int64_t iknr)
                        {Value{iknr}, Value{iknr}, Value{iknr}}) > 0;
 }
 
+bool hasTotals(ds::Database& db, std::int64_t iknr)
+{
+    return db.queryInt("SELECT count(*) FROM KONTO WHERE IKNr = ? AND "
+                       "(coalesce(Soll, 0) <> 0 OR coalesce(Haben, 0) <> 0 OR coalesce(Stand, 0) <> 0)",
+                       {Value{iknr}}) > 0;
+}
+
 }  // namespace lumo::bookkeeping
 
 namespace lumo::bookkeeping {

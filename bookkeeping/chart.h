@@ -72,5 +72,8 @@ bool parseAccountNumber(const std::string& text, std::int64_t& knr);
 
 // Whether any booking refers to the account IKNr (as account, contra account or tax account).
 bool hasBookings(ds::Database& db, std::int64_t iknr);
+// Whether the account IKNr carries totals (Soll, Haben or Stand not zero). Opening balances
+// change the totals without a booking row, so a deletion asks this beside hasBookings.
+bool hasTotals(ds::Database& db, std::int64_t iknr);
 
 }  // namespace lumo::bookkeeping

@@ -1,4 +1,5 @@
 #include "bookkeeping/chart_window.h"
+#include "bookkeeping/payment_accounts.h"
 
 #include "bookkeeping/tax_accounts.h"
 #include "bookkeeping/unit.h"
@@ -158,7 +159,8 @@ bool BuchStammKPlanLogic::remove()
     const std::int64_t iknr = currentIknr();
     const std::int64_t knr = currentKnr();
     try {
-        if (hasBookings(m_db, iknr)) {
+        // Totals without booking rows (opening balances) would be lost with the account too.
+        if (hasBookings(m_db, iknr) || hasTotals(m_db, iknr)) {
             m_dialogs.error("Buchungsdaten vorhanden, löschen nicht möglich!");
             return false;
         }
@@ -170,6 +172,12 @@ bool BuchStammKPlanLogic::remove()
         }
         if (usage == kUsageTax) {
             m_dialogs.error("Steuerkonto, löschen nicht möglich!");
+            return false;
+        }
+        // Payments are posted to the account the payment set-up names; without it the payment
+        // window would fail later.
+        if (const auto roles = paymentRolesOfAccount(m_db, knr); !roles.empty()) {
+            m_dialogs.error(paymentAccountNoDeleteMessage(knr, roles));
             return false;
         }
     } catch (const ds::DbError& e) {

@@ -10,8 +10,9 @@
 //   maintainable group: "Ändern" on, "Abgleich Kontenrahmen" off; fixed group: the reverse;
 //   usage "t" or "s": "Ändern" on in any case.
 //   Delete: refused while a booking refers to the account (as account, contra account or tax
-//   account), for annual-invoice accounts ("j") and for tax accounts ("s"); otherwise after a
-//   Yes/No question, in one transaction.
+//   account) or it carries totals, for annual-invoice accounts ("j"), for tax accounts ("s")
+//   and, in every year, for a number the payment set-up names (the message names the roles);
+//   otherwise after a Yes/No question, in one transaction.
 //   Change: refused while bookings refer to it and for "j"; a maintainable account opens the
 //   full change dialog, a fixed one the name-only dialog after a warning (OK/Cancel).
 //   Align: a fixed account takes the group's name after an OK/Cancel question; "j" needs none.

@@ -106,6 +106,7 @@ bool BuchBuchEBWertLogic::set(const OpeningInput& input)
         m_dialogs.error("Bitte Betrag > 0 eingeben!");
         return false;
     }
+    if (!frame::acceptAmount(*amount, "Betrag", m_dialogs)) return false;
     Side side{};
     if (!parseSide(input.side, side)) {
         m_dialogs.error("Bitte Soll oder Haben auswählen!");

@@ -26,6 +26,30 @@ bool inPaymentRange(std::int64_t knr) { return knr >= kFirstPaymentAccount && kn
 
 }  // namespace
 
+std::vector<std::string> paymentRolesOfAccount(ds::Database& db, std::int64_t knr)
+{
+    std::vector<std::string> names;
+    for (const auto& r : db.queryRows("SELECT Kennzeichen, Bezeichnung FROM ZAHLUNGSSTEUERUNG WHERE KontoNr = ? "
+                                      "ORDER BY Kennzeichen",
+                                      {Value{knr}})) {
+        const std::string* name = std::get_if<std::string>(&r[1]);
+        const std::string* key = std::get_if<std::string>(&r[0]);
+        names.push_back(name && !name->empty() ? *name : key ? *key : std::string());
+    }
+    return names;
+}
+
+std::string paymentAccountNoDeleteMessage(std::int64_t knr, const std::vector<std::string>& roles)
+{
+    std::string named;
+    for (size_t i = 0; i < roles.size(); ++i) {
+        if (i > 0) named += i + 1 == roles.size() ? " und " : ", ";
+        named += "„" + roles[i] + "“";
+    }
+    return "Das Konto " + std::to_string(knr) + " ist als Zahlungskonto " + named +
+           " eingetragen und kann nicht gelöscht werden.";
+}
+
 std::int64_t openInvoicesBefore(ds::Database& db, int year)
 {
     return db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE CAST(Rechnungsjahr AS INTEGER) < ? AND Restbetrag > 0",

@@ -118,6 +118,13 @@ private:
     std::vector<StaleYear> m_years;
 };
 
+// The names of the payment roles ("Bank 1", ...) set up with account number knr, in role order;
+// empty when no role names it.
+std::vector<std::string> paymentRolesOfAccount(ds::Database& db, std::int64_t knr);
+// "Das Konto 1200 ist als Zahlungskonto „Bank 1“ eingetragen und kann nicht gelöscht werden."
+// (several roles: „Bank 1“ und „Bank 2“).
+std::string paymentAccountNoDeleteMessage(std::int64_t knr, const std::vector<std::string>& roles);
+
 // Open annual invoices of the years before `year` (the stale-invoice dialog is offered when
 // there are any).
 std::int64_t openInvoicesBefore(ds::Database& db, int year);

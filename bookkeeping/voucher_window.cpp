@@ -38,8 +38,10 @@ std::string trimmed(const std::string& s)
 const char* kLimitText = "Es können maximal 150 Belege\r\nauf einmal erfasst werden.\r\nBitte erfasste Belege erst buchen.";
 const char* kLimitInsertText =
     "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege erst buchen.";
+// The warning has no blank before "Belege" and a blank after the line break: texts are kept
+// word for word, this one included.
 const char* kLimitWarningText =
-    "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen.";
+    "Es können maximal 150Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen.";
 const char* kSumRowText = "Konten nur für Vortrag oder Gruppensumme!";
 const char* kConfirmedText = "Gruppensumme bereits bestätigt, keine Änderungen mehr möglich.";
 
@@ -279,6 +281,10 @@ bool BuchBuchVorlaufLogic::accept()
     const std::optional<Money> amount = Money::parse(trimmed(in.betrag));
     if (!amount || *amount <= Money())
         return refuse("Bitte einen Buchungsbetrag größer 0 eingeben!", vf::kBetrag.widget);
+    if (!frame::acceptAmount(*amount, frame::fieldCaption(vf::kBetrag), m_dialogs)) {
+        m_focus = vf::kBetrag.widget;
+        return false;
+    }
     // Accounts typed but not yet left are looked up now, so the checks see them.
     for (bool contra : {false, true}) {
         if (!lookUp(contra)) {
@@ -422,6 +428,7 @@ bool BuchBuchVorlaufLogic::acceptCarryForward(CarryForwardInput input)
         m_dialogs.error("Bitte einen Betrag eingeben!");
         return false;
     }
+    if (!frame::acceptAmount(*amount, "Betrag", m_dialogs)) return false;
     std::int64_t knr = 0;
     std::optional<std::int64_t> iknr;
     if (parseAccountNumber(input.account, knr)) iknr = accountOfYear(m_db, m_year, knr);

@@ -47,7 +47,7 @@ Money Field::asMoney() const
     if (type() == FieldType::Money && !std::holds_alternative<std::string>(v))
         throw DbError("Feld " + name() + " (" + m_t.tableName() + ") enthält keinen gültigen Betrag.", m_t.tableName());
     // Whole numbers and texts of other fields read as amounts in currency units.
-    if (std::holds_alternative<std::int64_t>(v)) return Money::fromScaled(std::get<std::int64_t>(v) * Money::kScale);
+    if (std::holds_alternative<std::int64_t>(v)) return Money::fromScaled(Money::kScale) * std::get<std::int64_t>(v);
     if (std::holds_alternative<double>(v)) return Money::fromDouble(std::get<double>(v));
     FieldDef asMoneyDef{name(), FieldType::Money, 0, false};
     return std::get<Money>(convertForField(asMoneyDef, v, m_t.tableName()));

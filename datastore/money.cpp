@@ -41,9 +41,26 @@ double RoundDecimal(double value, int n)
     return negative ? -r : r;
 }
 
+namespace {
+// 2^63 as a double: every double below it in magnitude converts to int64 without overflow.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+std::int64_t scaledInRange(double scaled, double original)
+{
+    if (!std::isfinite(scaled) || !(std::fabs(scaled) < kTwoTo63)) throwMoneyOverflow(original);
+    return static_cast<std::int64_t>(scaled);
+}
+}  // namespace
+
 Money Money::fromDouble(double value)
 {
-    return fromScaled(static_cast<std::int64_t>(std::llround(RoundDecimal(value, 4) * kScale)));
+    if (!std::isfinite(value) || !(std::fabs(value) < kTwoTo63 / kScale)) throwMoneyOverflow(value);
+    return fromScaled(scaledInRange(std::round(RoundDecimal(value, 4) * kScale), value));
+}
+
+std::int64_t Money::scaledFromDouble(double scaled)
+{
+    return scaledInRange(std::nearbyint(scaled), scaled / kScale);
 }
 
 namespace {
@@ -118,19 +135,29 @@ std::optional<Money> Money::parse(const std::string& input)
     return fromScaled(negative ? -v : v);
 }
 
+namespace {
+// |v| without overflow, also for the lowest 64-bit value.
+std::uint64_t magnitude(std::int64_t v)
+{
+    return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+}  // namespace
+
 Money Money::roundedToCents() const
 {
-    std::int64_t a = m_v < 0 ? -m_v : m_v;
-    std::int64_t r = (a + 50) / 100 * 100;
-    return fromScaled(m_v < 0 ? -r : r);
+    // In unsigned magnitudes: no magnitude up to 2^63 (...808) ends in 50 or more above
+    // ...800, so rounding never leaves the range.
+    const std::uint64_t a = magnitude(m_v);
+    const std::uint64_t r = a / 100 * 100 + (a % 100 >= 50 ? 100 : 0);
+    const auto signedR = static_cast<std::int64_t>(r);
+    return fromScaled(m_v < 0 ? -signedR : signedR);
 }
 
 namespace {
 std::string formatCents(std::int64_t scaledRounded, bool grouping)
 {
-    std::int64_t cents = scaledRounded / 100;
-    bool negative = cents < 0;
-    if (negative) cents = -cents;
+    const bool negative = scaledRounded < 0;
+    const std::uint64_t cents = magnitude(scaledRounded) / 100;
     std::string whole = std::to_string(cents / 100);
     std::string grouped;
     for (size_t i = 0; i < whole.size(); ++i) {
@@ -138,13 +165,37 @@ std::string formatCents(std::int64_t scaledRounded, bool grouping)
         grouped += whole[i];
     }
     char frac[4];
-    std::snprintf(frac, sizeof frac, "%02lld", static_cast<long long>(cents % 100));
+    std::snprintf(frac, sizeof frac, "%02u", static_cast<unsigned>(cents % 100));
     return (negative ? "-" : "") + grouped + "," + frac;
 }
 }  // namespace
 
 std::string Money::toString() const { return formatCents(roundedToCents().m_v, true); }
 std::string Money::toStringUngrouped() const { return formatCents(roundedToCents().m_v, false); }
+
+void throwMoneyOverflow(const char* operation, std::int64_t a, std::int64_t b)
+{
+    // Operands written exactly (four decimals, no rounding that could overflow again).
+    const auto exact = [](std::int64_t v) {
+        const std::uint64_t m = magnitude(v);
+        char frac[8];
+        std::snprintf(frac, sizeof frac, "%04u", static_cast<unsigned>(m % Money::kScale));
+        return (v < 0 ? "-" : "") + std::to_string(m / Money::kScale) + "," + frac;
+    };
+    const std::string op(operation);
+    std::string what;
+    if (op == "Cent") what = std::to_string(a) + " Cent";
+    else if (op == "*") what = exact(a) + " * " + std::to_string(b);
+    else what = exact(a) + " " + op + " " + exact(b);
+    throw MoneyOverflow("Betragsüberlauf: Das Ergebnis von " + what + " liegt außerhalb des darstellbaren Bereichs.");
+}
+
+void throwMoneyOverflow(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    throw MoneyOverflow(std::string("Betragsüberlauf: ") + text + " liegt außerhalb des darstellbaren Bereichs.");
+}
 
 std::string Money::toString(int year) const
 {

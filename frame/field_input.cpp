@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace lumo::frame {
 
@@ -46,6 +47,25 @@ bool acceptLength(const FieldSpec& spec, const std::string& text, UserDialogs& d
     return false;
 }
 
+std::string tooLargeMessage(const std::string& caption, const NumberLimit& limit)
+{
+    return "Die Eingabe für „" + caption + "“ ist zu groß: höchstens " + limit.text + " sind möglich.";
+}
+
+bool acceptAmount(ds::Money amount, const std::string& caption, UserDialogs& dialogs)
+{
+    if (amount.fitsInput()) return true;
+    dialogs.error(tooLargeMessage(caption, kAmountLimit));
+    return false;
+}
+
+bool acceptQuantity(double value, const NumberLimit& limit, const std::string& caption, UserDialogs& dialogs)
+{
+    if (std::fabs(value) <= limit.largest) return true;
+    dialogs.error(tooLargeMessage(caption, limit));
+    return false;
+}
+
 bool writeText(ds::Table& table, const std::string& field, const std::string& text, UserDialogs& dialogs,
                const std::string& caption)
 {
@@ -58,6 +78,11 @@ bool writeText(ds::Table& table, const std::string& field, const std::string& te
         return false;
     }
     try {
+        const ds::Value typed = ds::convertForField(*f, ds::Value{text}, table.tableName());
+        const std::string name = caption.empty() ? field : caption;
+        if (const auto* m = std::get_if<ds::Money>(&typed); m && !acceptAmount(*m, name, dialogs)) return false;
+        if (const auto* d = std::get_if<double>(&typed); d && !acceptQuantity(*d, kQuantityLimit, name, dialogs))
+            return false;
         table.field(field).setString(text);
     } catch (const ds::DbError&) {
         if (f->type == ds::FieldType::Integer || f->type == ds::FieldType::Float)

@@ -12,8 +12,12 @@
 //   - a required field of blanks only is refused like an empty one;
 //   - dates go through CheckDateText; a date that may not lie in the future is refused, with
 //     a hint to type four digits when a two-digit year put it there;
-//   - a bank code is empty or eight digits (blanks removed).
+//   - a bank code is empty or eight digits (blanks removed);
+//   - an amount or a quantity beyond its limit is refused with a message naming the field and
+//     the limit (amounts up to 99.999.999,99 either way; areas, prices per unit and other
+//     quantities below), so that no sum or product of typed values can leave the range of money.
 
+#include "datastore/money.h"
 #include "frame/date_text.h"
 
 #include <string>
@@ -57,9 +61,28 @@ bool fitsField(const std::string& table, const std::string& field, const std::st
 // Refuses an overlong text with tooLongMessage; true when it fits.
 bool acceptLength(const FieldSpec& spec, const std::string& text, UserDialogs& dialogs);
 
+// The largest value of a kind of number, with its German text for the message.
+struct NumberLimit {
+    double largest;
+    const char* text;
+};
+inline constexpr NumberLimit kAmountLimit{99'999'999.99, "99.999.999,99"};  // = ds::Money::largestInput()
+inline constexpr NumberLimit kAreaLimit{1'000'000, "1.000.000"};             // square metres
+inline constexpr NumberLimit kUnitPriceLimit{10'000, "10.000"};              // price per m² or per unit
+// Meter readings, consumption and every other number stored as a float field.
+inline constexpr NumberLimit kQuantityLimit{99'999'999.99, "99.999.999,99"};
+
+// "Die Eingabe für „Pacht 1“ ist zu groß: höchstens 10.000 sind möglich."
+std::string tooLargeMessage(const std::string& caption, const NumberLimit& limit);
+// Refuse an amount (of either sign) or a quantity beyond its limit with tooLargeMessage; true
+// when it fits.
+bool acceptAmount(ds::Money amount, const std::string& caption, UserDialogs& dialogs);
+bool acceptQuantity(double value, const NumberLimit& limit, const std::string& caption, UserDialogs& dialogs);
+
 // Writes text into a field of a cursor in Edit or Insert, converted to the field's type
-// (integer fields take digits, logical fields "TRUE"/"FALSE"). An overlong text or one that
-// does not fit the type is refused with a German message; the buffer then stays as it was.
+// (integer fields take digits, logical fields "TRUE"/"FALSE"). An overlong text, one that
+// does not fit the type, or an amount or float beyond kAmountLimit / kQuantityLimit is refused
+// with a German message; the buffer then stays as it was.
 // caption names the field in the message (default: the field's name).
 bool writeText(ds::Table& table, const std::string& field, const std::string& text, UserDialogs& dialogs,
                const std::string& caption = {});

@@ -232,7 +232,7 @@ bool ColonyEdit::setText(const std::string& text)
 
 bool ColonyEdit::setTarget(const std::string& text)
 {
-    const auto value = m_typed.take("QMSoll", text, parseArea);
+    const auto value = m_typed.take("QMSoll", text, areaParser(frame::fieldCaption(kTarget)));
     if (!value) return beginRecordEdit(m_session, *m_colony, m_dialogs);  // checked when left
     try {
         if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;

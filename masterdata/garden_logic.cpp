@@ -217,9 +217,9 @@ bool StammGartenPflegenLogic::write(const std::string& name, const std::function
 
 NumberParser StammGartenPflegenLogic::parser(const std::string& field)
 {
-    if (isArea(field)) return parseArea;
+    if (isArea(field)) return areaParser(frame::fieldCaption(*spec(field)));
     if (field == "Kolonie") return wholeNumber(0, kMaxColony, "Die Kolonienummer");
-    if (field == "Wohnpauschal" || field == "GrundPauschal") return parseAmount;
+    if (field == "Wohnpauschal" || field == "GrundPauschal") return amountParser(frame::fieldCaption(*spec(field)));
     return {};
 }
 

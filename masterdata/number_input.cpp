@@ -1,6 +1,7 @@
 #include "masterdata/number_input.h"
 
 #include "datastore/money.h"
+#include "frame/field_input.h"
 #include "frame/user_dialogs.h"
 
 #include <QLocale>
@@ -26,16 +27,38 @@ std::nullopt_t refuse(frame::UserDialogs* dialogs, const std::string& message)
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<ds::Value> parseArea(const std::string& text, frame::UserDialogs* dialogs)
+std::optional<ds::Value> readArea(const std::string& text, frame::UserDialogs* dialogs, const std::string& caption)
 {
     const QString s = QString::fromStdString(text).trimmed();
     if (s.isEmpty()) return ds::Value{};
     const auto v = readNumber(s);
     if (!v || !std::isfinite(*v)) return refuse(dialogs, "'" + text + "' ist keine gültige Zahl.");
     if (*v < 0) return refuse(dialogs, "Eine Fläche kann nicht negativ sein.");
+    if (*v > frame::kAreaLimit.largest) return refuse(dialogs, frame::tooLargeMessage(caption, frame::kAreaLimit));
     return ds::Value{*v};
+}
+
+std::optional<ds::Value> readAmount(const std::string& text, frame::UserDialogs* dialogs, const std::string& caption)
+{
+    if (QString::fromStdString(text).trimmed().isEmpty()) return ds::Value{};
+    const auto money = ds::Money::parse(text);
+    if (!money) return refuse(dialogs, "'" + text + "' ist kein gültiger Betrag.");
+    if (!money->fitsInput()) return refuse(dialogs, frame::tooLargeMessage(caption, frame::kAmountLimit));
+    return ds::Value{money->scaled()};
+}
+
+}  // namespace
+
+std::optional<ds::Value> parseArea(const std::string& text, frame::UserDialogs* dialogs)
+{
+    return readArea(text, dialogs, "Fläche");
+}
+
+NumberParser areaParser(std::string caption)
+{
+    return [caption = std::move(caption)](const std::string& text, frame::UserDialogs* dialogs) {
+        return readArea(text, dialogs, caption);
+    };
 }
 
 NumberParser wholeNumber(int min, int max, std::string what)
@@ -54,10 +77,14 @@ NumberParser wholeNumber(int min, int max, std::string what)
 
 std::optional<ds::Value> parseAmount(const std::string& text, frame::UserDialogs* dialogs)
 {
-    if (QString::fromStdString(text).trimmed().isEmpty()) return ds::Value{};
-    const auto money = ds::Money::parse(text);
-    if (!money) return refuse(dialogs, "'" + text + "' ist kein gültiger Betrag.");
-    return ds::Value{money->scaled()};
+    return readAmount(text, dialogs, "Betrag");
+}
+
+NumberParser amountParser(std::string caption)
+{
+    return [caption = std::move(caption)](const std::string& text, frame::UserDialogs* dialogs) {
+        return readAmount(text, dialogs, caption);
+    };
 }
 
 std::string areaText(double value)

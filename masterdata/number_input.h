@@ -26,12 +26,16 @@ inline constexpr int kMaxColony = 32767;
 
 using NumberParser = std::function<std::optional<ds::Value>(const std::string& text, frame::UserDialogs* dialogs)>;
 
-// An area: a number of at least 0, German ("1.234,5") or with a decimal point ("300.5").
+// An area: a number from 0 to frame::kAreaLimit, German ("1.234,5") or with a decimal point
+// ("300.5"). areaParser names its field in the message about the limit; parseArea says "Fläche".
 std::optional<ds::Value> parseArea(const std::string& text, frame::UserDialogs* dialogs);
+NumberParser areaParser(std::string caption);
 // A whole number from min to max; `what` names it in the message ("Die Kolonienummer").
 NumberParser wholeNumber(int min, int max, std::string what);
-// An amount of money, German input; the value is the scaled integer of ds::Money.
+// An amount of money up to frame::kAmountLimit either way, German input; the value is the
+// scaled integer of ds::Money. amountParser names its field; parseAmount says "Betrag".
 std::optional<ds::Value> parseAmount(const std::string& text, frame::UserDialogs* dialogs);
+NumberParser amountParser(std::string caption);
 
 // Display text of an area: German, without needless decimals ("300", "12,5").
 std::string areaText(double value);

@@ -310,6 +310,71 @@ TEST_F(Invoices, PartnerBilledOnlyWithoutAnInvoiceOfHisOwn)
     EXPECT_EQ(rows(v), "");
 }
 
+TEST_F(Invoices, TheLargestAllowedValuesAddUpExactly)
+{
+    // Every input at its limit: 1.000.000 m² at 10.000 € per m² three times, and 99.999.999,99
+    // on every amount (own and partner fees, ten insurances, ten levies, both consumption
+    // bills, community work, five individual amounts).
+    constexpr std::int64_t kMaxCents = 9'999'999'999;  // 99.999.999,99
+    const Money max = eur(kMaxCents);
+    const Value m = I(max.scaled());
+    sql("UPDATE GARTEN SET Flaeche = 1000000, Wohnflaeche = 1000000, WGBerechnung = 'q', Grundflaeche = 1000000, "
+        "GBerechnung = 'q'");
+    sql("UPDATE VEREIN SET Pachtpreis1 = 10000, Wohnpreis = 10000, Grundsteuerpreis = 10000");
+    sql("UPDATE BEITRAGSSTATUS SET BeitragLand = ?, BeitragVerein = ?, Beitrag1 = ?, Beitrag2 = ?", {m, m, m, m});
+    const std::int64_t q = addMember("Adler", "f");
+    sql("UPDATE PERSON SET Vorname = 'Ute', Rechnung = 0 WHERE PNr = ?", {I(q)});
+    sql("UPDATE PERSON SET Partner = 1 WHERE PNr = ?", {I(p)});
+    sql("INSERT INTO PARTNERSCHAFT (PNr1, PNr2) VALUES (?, ?)", {I(q), I(p)});
+    for (int k = 1; k <= 10; ++k) {
+        insurance(k, k, max);
+        slotItem("u", k);
+        sql("INSERT INTO UMLAGE (UNr, Jahr, Nummer, Bezeichnung, Kurzbezeichnung, Betrag, URNr) VALUES (?, ?, ?, 'U', 'U', ?, ?)",
+            {I(k), I(Y), I(k), m, I(k)});
+        sql("INSERT INTO MITGLIED_UMLAGE (MNr, UNr, Jahr, RNr) VALUES (?, ?, ?, ?)", {I(p), I(k), I(Y), I(k)});
+    }
+    sql("INSERT OR REPLACE INTO VERBRAUCHSABRECHNUNG (Kennzeichen, Jahresrechnung) VALUES ('w', 1), ('s', 1)");
+    sql("INSERT INTO WABRECHNUNG (PNr, Jahr, RTyp, RBetrag) VALUES (?, ?, 'End', ?)", {I(p), I(Y), m});
+    sql("INSERT INTO SABRECHNUNG (PNr, Jahr, RTyp, RBetrag) VALUES (?, ?, 'Std', ?)", {I(p), I(Y), m});
+    sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, ?, 0)", {I(p), I(Y), m});
+    sql("UPDATE MITGLIED SET BetragInd1 = ?, BetragInd2 = ?, BetragInd3 = ?, BetragInd4 = ?, BetragInd5 = ? WHERE MNr = ?",
+        {m, m, m, m, m, I(p)});
+
+    const InvoiceResult r = compute();
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Invoice& v = r.invoice;
+    const Money rent = eur(1'000'000'000'000);  // 10.000.000.000,00
+    EXPECT_EQ(*v.pacht, rent);
+    EXPECT_EQ(*v.wohn, rent);
+    EXPECT_EQ(*v.grundsteuer, rent);
+    EXPECT_EQ(v.beitragSumme, eur(8 * kMaxCents));
+    EXPECT_EQ(v.versSumme, eur(10 * kMaxCents));
+    EXPECT_EQ(v.individualSumme, eur(5 * kMaxCents));
+    EXPECT_EQ(v.details.size(), 35u);
+    EXPECT_EQ(v.rechnungsbetrag, eur(3'359'999'999'964));
+    EXPECT_EQ(v.rechnungsbetrag.toString(), "33.599.999.999,64");
+
+    ASSERT_EQ(create().outcome, InvoiceOutcome::Created);
+    const std::int64_t nr = invoiceNumber(Y, p);
+    EXPECT_EQ(count("SELECT Rechnungsbetrag FROM JAHRESRECHNUNG WHERE Rechnungsnr = ?", {I(nr)}), v.rechnungsbetrag.scaled());
+    EXPECT_EQ(count("SELECT sum(Betrag) FROM RECHNUNGSDETAIL WHERE Rechnungsnr = ?", {I(nr)}), v.rechnungsbetrag.scaled());
+}
+
+TEST_F(Invoices, AnAmountBeyondTheRangeFailsTheInvoiceInsteadOfBillingNothing)
+{
+    // Written around the windows' limits (an old data folder, a hand edit): the rent cannot
+    // be held as money, so the invoice fails and names the overflow; nothing is stored.
+    sql("UPDATE GARTEN SET Flaeche = 400");
+    sql("UPDATE VEREIN SET Pachtpreis1 = 1e20");
+    const InvoiceResult r = compute();
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("Betragsüberlauf"), std::string::npos) << r.error;
+    EXPECT_EQ(compute(InvoiceOptions::preview()).error, r.error) << "the preview shows the same";
+    const JahresrechnungResult created = create();
+    EXPECT_EQ(created.outcome, InvoiceOutcome::Failed);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG"), 0);
+}
+
 TEST_F(Invoices, MarkingThePersonsToBill)
 {
     const std::int64_t applicant = addMember("Bewerber", "b", false);

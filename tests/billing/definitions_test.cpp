@@ -114,6 +114,17 @@ TEST_F(Definitions, DeletionIsRefusedWhileAssignedOrBooked)
     EXPECT_EQ(dialogs.informations(), std::vector<std::string>{kBooked});
     db.execute("DELETE FROM BUCHUNG");
 
+    // Totals without a booking row (an opening balance) keep it as well, on either account.
+    const std::int64_t expense = std::get<std::int64_t>(account(2810)[0][0]);
+    for (const auto& [iknr, field] : {std::pair{income, "Haben"}, std::pair{expense, "Soll"}, std::pair{income, "Stand"}}) {
+        SCOPED_TRACE(field);
+        db.execute(std::string("UPDATE KONTO SET ") + field + " = 10000 WHERE IKNr = ?", {I(iknr)});
+        dialogs.reset();
+        EXPECT_FALSE(logic.remove());
+        EXPECT_EQ(dialogs.informations(), std::vector<std::string>{kBooked});
+        db.execute(std::string("UPDATE KONTO SET ") + field + " = 0 WHERE IKNr = ?", {I(iknr)});
+    }
+
     const auto pnr = addMember("Meier", "a");
     db.execute("INSERT INTO MITGLIED_VERSICHERUNG (MNr, VNr, Jahr, StaffelNr, Betrag, RNr) VALUES (?, ?, ?, 0, 0, 1)",
                {I(pnr), I(vnr), I(Y)});

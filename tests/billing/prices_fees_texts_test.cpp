@@ -64,7 +64,8 @@ TEST_F(Prices, PricesAreRoundedOnOkAndEmptyIsZero)
 TEST_F(Prices, BadPricesAreRefusedAndNothingIsStored)
 {
     db.execute("INSERT INTO VEREIN (Name, Pachtpreis1) VALUES ('KGV', 1.5)");
-    for (const char* bad : {"abc", "-1", "1,2,3"}) {
+    // Beyond 10.000 per m² a price could only be a typing slip; 1e20 once billed no rent at all.
+    for (const char* bad : {"abc", "-1", "1,2,3", "1e20", "10000,01"}) {
         SCOPED_TRACE(bad);
         dialogs.reset();
         AbStammPachtLogic logic(db, dialogs);
@@ -113,12 +114,13 @@ TEST_F(Prices, FeesClearedBecomeZeroAndBadFeesAreRefused)
     ASSERT_TRUE(logic.select("a"));
     EXPECT_EQ(logic.state().text("EditVerband"), "25,00");
 
-    for (const char* bad : {"1,234", "-1", "abc"}) {
+    for (const char* bad : {"1,234", "-1", "abc", "100.000.000"}) {
         SCOPED_TRACE(bad);
         ASSERT_TRUE(logic.setField(spec(f, "BeitragVerein"), bad));
         EXPECT_FALSE(logic.leaveField(spec(f, "BeitragVerein")));
     }
-    EXPECT_EQ(dialogs.errors().size(), 3u);
+    ASSERT_EQ(dialogs.errors().size(), 4u);
+    EXPECT_EQ(dialogs.errors()[3], "Die Eingabe für „Verein“ ist zu groß: höchstens 99.999.999,99 sind möglich.");
     ASSERT_TRUE(logic.setField(spec(f, "BeitragVerein"), "48,50"));
     ASSERT_TRUE(logic.setField(spec(f, "BeitragLand"), ""));
     ASSERT_TRUE(logic.select("f")) << "moving to another key keeps the typed fees";

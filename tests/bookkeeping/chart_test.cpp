@@ -84,6 +84,46 @@ TEST_F(Chart, DeleteIsRefusedForBookedInvoiceAndTaxAccounts)
     EXPECT_EQ(count("SELECT count(*) FROM KONTO WHERE IKNr = ?", {Value{spare}}), 0);
 }
 
+TEST_F(Chart, DeleteIsRefusedForPaymentAccountsAndAccountsWithTotals)
+{
+    for (std::int64_t knr : {1000, 1200, 1210, 1220, 2200}) addAccount(kYear, knr);
+    addAccount(kYear - 1, 1200);
+    db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 1200 WHERE Kennzeichen IN ('1', '2')");
+    db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 1000 WHERE Kennzeichen = '5'");
+    db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 1210 WHERE Kennzeichen = '6'");
+    // An opening balance changes the totals without a booking row.
+    db.execute("UPDATE KONTO SET Soll = 50000, Stand = 50000, Saldo = 50000 WHERE KNr = 2200");
+    const std::string before = snapshot();
+
+    struct Case {
+        int year;
+        std::int64_t knr;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{kYear, 1200, "Das Konto 1200 ist als Zahlungskonto „Bank 1“ und „Bank 2“ eingetragen und kann nicht gelöscht werden."},
+          Case{kYear - 1, 1200, "Das Konto 1200 ist als Zahlungskonto „Bank 1“ und „Bank 2“ eingetragen und kann nicht gelöscht werden."},
+          Case{kYear, 1000, "Das Konto 1000 ist als Zahlungskonto „Kasse 1“ eingetragen und kann nicht gelöscht werden."},
+          Case{kYear, 1210, "Das Konto 1210 ist als Zahlungskonto „Kasse 2“ eingetragen und kann nicht gelöscht werden."},
+          Case{kYear, 2200, "Buchungsdaten vorhanden, löschen nicht möglich!"}}) {
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.knr));
+        dialogs.reset();
+        ASSERT_TRUE(chart().setYear(c.year));
+        go(c.knr);
+        EXPECT_FALSE(chart().remove());
+        EXPECT_EQ(dialogs.errors(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // A payment-range account no role names goes after the question.
+    ASSERT_TRUE(chart().setYear(kYear));
+    go(1220);
+    dialogs.reset();
+    dialogs.confirm(true, "Soll das Konto 1220 wirklich gelöscht werden?");
+    EXPECT_TRUE(chart().remove()) << dialogs.transcript();
+    EXPECT_EQ(accounts(kYear, 1220), 0);
+}
+
 TEST_F(Chart, ButtonsChangeAndAlignFollowTheGroup)
 {
     addAccount(kYear, 1200);  // maintainable range

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lumo::test {
 namespace {
 
@@ -238,6 +240,31 @@ TEST_F(PostingTest, FailedVouchersAreCountedReportedAndRolledBackWithTheirGroup)
 
     bookkeeping::VorbuchungLeeren(tf, kYear);
     EXPECT_EQ(count("SELECT count(*) FROM VORBUCHUNG"), 0);
+}
+
+TEST_F(PostingTest, ATotalBeyondTheRangeFailsItsGroupInsteadOfWrapping)
+{
+    freshYear("b");
+    const std::int64_t bank = accountOf(1200), office = accountOf(2700), vortrag = accountOf(9800),
+                       summe = accountOf(9801);
+    // A total that an old data folder or a hand edit left near the end of the range.
+    const std::int64_t nearMax = std::numeric_limits<std::int64_t>::max() - 500000;
+    db.execute("UPDATE KONTO SET Soll = ?, Stand = ?, Saldo = ? WHERE IKNr = ?",
+               {Value{nearMax}, Value{nearMax}, Value{nearMax}, Value{office}});
+    addVoucher(100, office, bank, "s", "0", 1000, "B1");  // 10,00 still fits
+    addVoucher(200, bank, vortrag, "s", "0", 10000, "Vortrag");
+    addVoucher(300, office, bank, "s", "0", 10000, "B2");  // 100,00 does not: the group goes back
+    addVoucher(400, bank, summe, "s", "0", 10000, "Gruppensumme");
+
+    const bookkeeping::PostingRunResult r = bookkeeping::VorlaufBuchen(tf, kYear);
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_EQ(r.errors, 3);
+    ASSERT_EQ(dialogs.errors().size(), 1u);
+    EXPECT_NE(dialogs.errors()[0].find("Betragsüberlauf"), std::string::npos) << dialogs.errors()[0];
+    EXPECT_NE(dialogs.errors()[0].find("Gruppe mit 3 Belegen"), std::string::npos) << dialogs.errors()[0];
+    EXPECT_EQ(total(2700, true), Money::fromScaled(nearMax + 100000));
+    EXPECT_EQ(total(1200, false), Money::fromCents(1000));
+    EXPECT_EQ(count("SELECT count(*) FROM VORBUCHUNG WHERE Gebucht = 0"), 3);
 }
 
 }  // namespace

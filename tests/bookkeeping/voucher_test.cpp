@@ -86,6 +86,10 @@ TEST_F(VoucherTest, EntryChecksInOrder)
     auto with = [](auto change) { V v; change(v); return v; };
     const Case cases[] = {
         {with([](V& v) { v.betrag = ""; }), "Bitte Buchungsbetrag eingeben!", "EditBetrag"},
+        {with([](V& v) { v.betrag = "100.000.000,00"; }),
+         "Die Eingabe für „Betrag“ ist zu groß: höchstens 99.999.999,99 sind möglich.", "EditBetrag"},
+        {with([](V& v) { v.betrag = "99.999.999.999.999,99"; }),
+         "Die Eingabe für „Betrag“ ist zu groß: höchstens 99.999.999,99 sind möglich.", "EditBetrag"},
         {with([](V& v) { v.konto = ""; }), "Bitte Kontonummer erfassen!", "EditKonto"},
         {with([](V& v) { v.konto = "2799"; }), "Konto nicht vorhanden!", "EditKonto"},
         {with([](V& v) { v.konto = "9800"; }), "Konten nur für Vortrag oder Gruppensumme!", "EditKonto"},
@@ -159,7 +163,7 @@ TEST_F(VoucherTest, LimitWarnsFromTheHundredFortyFirstAndRefusesTheHundredFiftyF
         dialogs.reset();
         ASSERT_TRUE(type({})) << n << dialogs.transcript();
         EXPECT_EQ(dialogs.informations(), std::vector<std::string>{
-            "Es können maximal 150 Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen."}) << n;
+            "Es können maximal 150Belege\r\n auf einmal erfasst werden. Bitte erfasste Belege bald buchen."}) << n;
     }
     dialogs.reset();
     EXPECT_FALSE(logic.state().enabled("ButtonEingeben"));
@@ -196,6 +200,27 @@ TEST_F(VoucherTest, NegativeGroupSumGoesOnTheOtherSide)
     EXPECT_FALSE(logic.change());
     EXPECT_FALSE(logic.removeCurrent());
     EXPECT_EQ(dialogs.informations().back(), "Gruppensumme bereits bestätigt, keine Änderungen mehr möglich.");
+}
+
+TEST_F(VoucherTest, TheLargestAmountsAddUpExactlyInAReconciliationGroup)
+{
+    const std::string max = "99.999.999,99";
+    ASSERT_TRUE(logic.beginCarryForward());
+    ASSERT_TRUE(logic.acceptCarryForward({max, "01.03.2026", "s", "1200"})) << dialogs.transcript();
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_TRUE(type({"R" + std::to_string(i), "02.03.2026", "2700", "s", "1200", max})) << dialogs.transcript();
+    constexpr std::int64_t kMaxCents = 9'999'999'999;
+    EXPECT_EQ(logic.sum(), Money::fromCents(11 * kMaxCents));
+    EXPECT_EQ(logic.state().text("LabelAbstimmsumme"), "1.099.999.999,89 €");
+    dialogs.confirm(true, "Nach Bestätigung der Summe");
+    ASSERT_TRUE(logic.confirmGroupSum()) << dialogs.transcript();
+    logic.finish();
+    ASSERT_TRUE(logic.postAll()) << dialogs.transcript();
+
+    EXPECT_EQ(total(2700, true), Money::fromCents(10 * kMaxCents));
+    EXPECT_EQ(total(2700, true).toString(), "999.999.999,90");
+    EXPECT_EQ(total(1200, false), Money::fromCents(10 * kMaxCents));
+    EXPECT_EQ(sumOf("Soll"), sumOf("Haben"));
 }
 
 TEST_F(VoucherTest, CorrectionModeInsertsChangesAndDeletesWithinTheGroup)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
 using lumo::ds::Money;
 using lumo::ds::RoundDecimal;
 
@@ -69,4 +74,64 @@ TEST(Money, FromDoubleRoundsTheProductOfQuantityAndPrice)
     EXPECT_EQ(Money::fromDouble(0.1 * 3).scaled(), 3000);
     EXPECT_EQ(Money::fromDouble(-0.00005).scaled(), -1);
     EXPECT_EQ((Money::fromCents(10) + Money::fromCents(20)).scaled(), Money::fromDouble(0.3).scaled());
+}
+
+TEST(Money, ArithmeticBeyondTheRangeThrowsInsteadOfWrapping)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const Money max = Money::fromScaled(kMax), lowest = Money::fromScaled(-kMax), one = Money::fromScaled(1);
+    struct Case {
+        const char* name;
+        std::function<Money()> op;
+        std::optional<std::int64_t> scaled;  // nullopt: throws MoneyOverflow
+    };
+    const Case cases[] = {
+        {"max + 1", [&] { return max + one; }, std::nullopt},
+        {"max - 1 + 1", [&] { return Money::fromScaled(kMax - 1) + one; }, kMax},
+        {"lowest - 1", [&] { return lowest - one; }, std::nullopt},
+        {"lowest + 1 - 1", [&] { return Money::fromScaled(-kMax + 1) - one; }, -kMax},
+        {"-lowest", [&] { return -lowest; }, kMax},
+        {"-(2^63) has no positive twin", [&] { return -Money::fromScaled(-kMax - 1); }, std::nullopt},
+        {"max += 1", [&] { Money m = max; m += one; return m; }, std::nullopt},
+        {"lowest -= 1", [&] { Money m = lowest; m -= one; return m; }, std::nullopt},
+        {"largest input * 9 223 372", [&] { return Money::largestInput() * 9'223'372; }, 999'999'999'900 * 9'223'372},
+        {"largest input * 9 223 373", [&] { return Money::largestInput() * 9'223'373; }, std::nullopt},
+        {"-1 * lowest", [&] { return std::int64_t{-1} * lowest; }, kMax},
+        {"cents of 2^63 / 100", [] { return Money::fromCents(kMax / 100 + 1); }, std::nullopt},
+        {"fromDouble 1e20", [] { return Money::fromDouble(1e20); }, std::nullopt},
+        {"fromDouble -1e20", [] { return Money::fromDouble(-1e20); }, std::nullopt},
+        {"fromDouble inf", [] { return Money::fromDouble(std::numeric_limits<double>::infinity()); }, std::nullopt},
+        {"fromDouble nan", [] { return Money::fromDouble(std::nan("")); }, std::nullopt},
+        {"fromDouble 9e14", [] { return Money::fromDouble(9e14); }, 9'000'000'000'000'000'000},
+        {"scaled 1e19 ten-thousandths", [] { return Money::fromScaled(Money::scaledFromDouble(1e19)); }, std::nullopt},
+        {"scaled 2.5 ten-thousandths, half to even", [] { return Money::fromScaled(Money::scaledFromDouble(2.5)); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scaled) {
+            EXPECT_EQ(c.op().scaled(), *c.scaled);
+            continue;
+        }
+        try {
+            const Money wrapped = c.op();
+            ADD_FAILURE() << "no overflow reported, got " << wrapped.scaled();
+        } catch (const lumo::ds::MoneyOverflow& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Betragsüberlauf: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(Money, TheExtremesStillFormat)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(Money::fromScaled(kMax).toString(), "922.337.203.685.477,58");
+    EXPECT_EQ(Money::fromScaled(-kMax - 1).toString(), "-922.337.203.685.477,58");
+    EXPECT_EQ(Money::largestInput().toString(), "99.999.999,99");
+    try {
+        (void)(Money::fromScaled(kMax) + Money::fromCents(1));
+        ADD_FAILURE() << "no overflow reported";
+    } catch (const lumo::ds::MoneyOverflow& e) {
+        EXPECT_STREQ(e.what(), "Betragsüberlauf: Das Ergebnis von 922337203685477,5807 + 0,0100 liegt außerhalb des "
+                               "darstellbaren Bereichs.");
+    }
 }

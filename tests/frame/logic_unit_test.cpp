@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace lumo;
 using namespace lumo::frame;
 using ds::Value;
@@ -88,6 +90,25 @@ TEST_F(UnitFixture, BatchesKeepWhatTheyCommitted)
     }));
     EXPECT_EQ(rows("4"), 1);
     EXPECT_EQ(rows("5"), 0);
+}
+
+TEST_F(UnitFixture, MoneyOverflowFailsTheUnitInsteadOfStoringAWrappedAmount)
+{
+    const UnitReport report{.message = "Summe nicht gebildet.", .dialogs = &dialogs, .protocol = true};
+    EXPECT_EQ(runUnitFor(db, report, [&](ds::Transaction&) {
+                  insertKey("8");
+                  const ds::Money sum = ds::Money::fromScaled(std::numeric_limits<std::int64_t>::max()) + ds::Money::fromCents(1);
+                  insertKey(sum.toString());
+                  return true;
+              }),
+              UnitResult::Failed);
+    EXPECT_EQ(rows("8"), 0);
+    ASSERT_EQ(dialogs.errors().size(), 1u);
+    EXPECT_EQ(dialogs.errors()[0].rfind("Summe nicht gebildet.\nBetragsüberlauf: ", 0), 0u) << dialogs.errors()[0];
+    const auto lines = protocol();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "F: Summe nicht gebildet.");
+    EXPECT_EQ(lines[1].rfind("  Betragsüberlauf: ", 0), 0u) << lines[1];
 }
 
 TEST_F(UnitFixture, ForeignOpenTransactionIsAFaultInTestsAndAProtocolLineInTheProgram)
@@ -186,6 +207,43 @@ TEST_F(UnitFixture, CloseAsksJaNeinAbbrechen)
     dialogs.reset();
     EXPECT_TRUE(idle.close({}));
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(UnitFixture, AmountsAndFloatsBeyondTheirLimitsAreRefusedNamingTheField)
+{
+    ds::Table gardens(db, "GARTEN");
+    gardens.open();
+    gardens.insert();
+    struct Case {
+        const char* field;
+        const char* text;
+        bool written;
+    };
+    // Amounts and other float fields share the limit; without a caption the field is named.
+    const Case cases[] = {
+        {"Wohnpauschal", "99.999.999,99", true},
+        {"Wohnpauschal", "-99.999.999,99", true},
+        {"Wohnpauschal", "100.000.000,00", false},
+        {"Wohnpauschal", "-99.999.999,9901", false},
+        {"Wohnpauschal", "99.999.999.999.999,99", false},
+        {"Flaeche", "99999999,99", true},
+        {"Flaeche", "1e20", false},
+        {"Flaeche", "-100000000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        dialogs.reset();
+        gardens.field(c.field).setValue(Value{});
+        EXPECT_EQ(writeText(gardens, c.field, c.text, dialogs), c.written);
+        if (!c.written) {
+            EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe für „" + std::string(c.field) +
+                                                                 "“ ist zu groß: höchstens 99.999.999,99 sind möglich."});
+            EXPECT_TRUE(gardens.field(c.field).isNull()) << "the buffer keeps what it had";
+        } else {
+            EXPECT_TRUE(dialogs.errors().empty()) << dialogs.transcript();
+        }
+    }
+    gardens.cancel();
 }
 
 TEST(FieldInput, ChecksNameTheFieldAndRefuseBlanks)

@@ -83,6 +83,11 @@ TEST_F(GardenTest, BadFieldInputIsRefusedWithAMessage)
         {"Kolonie", "x", "Die Kolonienummer muss eine ganze Zahl von 0 bis 32767 sein."},
         {"Kolonie", "40000", "Die Kolonienummer muss eine ganze Zahl von 0 bis 32767 sein."},
         {"Wohnpauschal", "zwölf", "'zwölf' ist kein gültiger Betrag."},
+        {"Flaeche", "1000000,5", "Die Eingabe für „Gartenfläche (m²)“ ist zu groß: höchstens 1.000.000 sind möglich."},
+        {"Grundflaeche", "1e20",
+         "Die Eingabe für „Fläche öffentl.-rechtl. Lasten (m²)“ ist zu groß: höchstens 1.000.000 sind möglich."},
+        {"Wohnpauschal", "100.000.000",
+         "Die Eingabe für „Wohnpauschale“ ist zu groß: höchstens 99.999.999,99 sind möglich."},
     };
     addGarden("000000012", "12");
     const std::string before = snapshot();
