@@ -8,6 +8,7 @@
 #include "datastore/money.h"
 #include "frame/program_status.h"
 #include "frame/protocol.h"
+#include "frame/unit_of_work.h"
 #include "receivable_check.h"
 
 #include <algorithm>
@@ -136,6 +137,22 @@ TEST_F(Run, CreatesAndPostsEveryInvoiceOnceAndTheBooksBalance)
     EXPECT_EQ(dialogs.calls().back().text, "Jahresrechnungen bereits erstellt");
     EXPECT_EQ(lumo::test::booksOf(db, Y), books);
     EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG"), bookings);
+}
+
+// Another program holding the data folder stops the run before anything is written, and the
+// user is told so rather than that the rates could not be brought up to date.
+TEST_F(Run, ADataFolderLockedByAnotherProgramIsNamed)
+{
+    auto other = lumo::ds::Database::open(folder.dir.path());
+    other->startTransaction();
+    other->execute("UPDATE VEREIN SET Name = 'Anderes Programm'");
+    db.setBusyTimeout(20);
+    dialogs.confirm(true, "Rechnungsdatum");
+    EXPECT_EQ(create().outcome, Outcome::CreationFailed);
+    other->rollback();
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{lumo::frame::kDataFolderLockedText});
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(jErstellung(), Y - 1);
 }
 
 TEST_F(Run, AnotherBillingYearPostsOnTheFirstOfJanuary)
