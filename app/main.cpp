@@ -178,7 +178,10 @@ int main(int argc, char** argv)
             QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), r.message);
     };
     lumo::frame::setProtocolOutput({
-        [=](lumo::ds::Database& db) { reportFailure(lumo::print::ui::previewProtocol(installation, db, QApplication::activeWindow())); },
+        [=](lumo::ds::Database& db) {
+            lumo::frame::ui::TFMeldung::hideForMessage();
+            reportFailure(lumo::print::ui::previewProtocol(installation, db, QApplication::activeWindow()));
+        },
         [=](lumo::ds::Database& db) { reportFailure(lumo::print::ui::printProtocol(installation, db, QApplication::activeWindow())); },
     });
 

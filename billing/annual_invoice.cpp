@@ -3,6 +3,9 @@
 #include "billing/invoice_items.h"
 #include "billing/values.h"
 #include "datastore/database.h"
+#include "datastore/engine_errors.h"
+#include "datastore/field_convert.h"
+#include "datastore/schema.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 
@@ -281,13 +284,27 @@ private:
         v.ort = m_in.ort;
         if (!m_in.gnr.empty()) {
             const std::string kol = std::to_string(m_in.kolonie);
-            v.ueberschrift = j + "/" + kol + "/" + m_in.gbez;
-            v.bezeichnung = m_in.name + " " + j + " Kol. " + kol + " GNr. " + m_in.gbez;
-            v.gartenbezeichnung = "Kol. " + (m_in.kolonieText.empty() ? kol : m_in.kolonieText) + " / GNr: " + m_in.gbez;
+            v.ueberschrift = fitted("Ueberschrift", j + "/" + kol + "/" + m_in.gbez);
+            v.bezeichnung = fitted("Bezeichnung", m_in.name + " " + j + " Kol. " + kol + " GNr. " + m_in.gbez);
+            v.gartenbezeichnung = fitted(
+                "Gartenbezeichnung", "Kol. " + (m_in.kolonieText.empty() ? kol : m_in.kolonieText) + " / GNr: " + m_in.gbez);
         } else {
             v.ueberschrift = j;
-            v.bezeichnung = m_in.name + " " + j;
+            v.bezeichnung = fitted("Bezeichnung", m_in.name + " " + j);
         }
+    }
+
+    // The labels are made from the name, colony and garden, each of which fits its own field;
+    // together they may not. The label is cut and the run goes on: the name stays whole in
+    // PERSON and on the invoice.
+    std::string fitted(const char* field, const std::string& label)
+    {
+        static const ds::TableDef* const table = ds::findTable("JAHRESRECHNUNG");
+        const ds::FieldDef* f = table ? table->field(field) : nullptr;
+        if (!f || f->size <= 0 || ds::utf8Length(label) <= static_cast<std::size_t>(f->size)) return label;
+        m_r.warnings.push_back("W: " + std::to_string(m_in.pnr) + ":" + m_in.name + "," + m_in.vorname + ": " + field +
+                               " auf " + std::to_string(f->size) + " Zeichen gekürzt");
+        return ds::cutToCharacters(label, static_cast<std::size_t>(f->size));
     }
 
     // Residential use and public charges: per m² ("q") or flat.
@@ -585,6 +602,7 @@ JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inpu
     storeInvoice(year.db(), computed.invoice, invoiceDate);
     r.outcome = InvoiceOutcome::Created;
     r.total = computed.invoice.rechnungsbetrag;
+    r.warnings = std::move(computed.warnings);
     return r;
 }
 

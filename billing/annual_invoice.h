@@ -147,6 +147,8 @@ struct Invoice {
 struct InvoiceResult {
     Invoice invoice;
     std::string error;  // German; empty on success
+    // "W: " protocol lines: a derived label that was cut to its field's length.
+    std::vector<std::string> warnings;
     bool ok() const { return error.empty(); }
 };
 
@@ -211,6 +213,7 @@ struct JahresrechnungResult {
     InvoiceOutcome outcome = InvoiceOutcome::Skipped;
     std::string error;
     ds::Money total;
+    std::vector<std::string> warnings;  // of the computation, for the run's protocol
 };
 JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate);
 // The same for inputs read beforehand (a run reads them per PNr range); hasInvoice says

@@ -11,6 +11,8 @@ BillingYear readBillingYear(ds::Database& db)
     if (auto s = frame::readProgramStatus(db)) {
         y.year = s->Jahresrechnung;
         y.displayMode = s->displayMode();
+        y.unfinishedRun = s->unfinishedRun;
+        if (y.displayMode) y.displayModeText = frame::displayModeText(*s);
     }
     return y;
 }
@@ -19,7 +21,7 @@ std::string yearHeader(int year) { return "Jahresrechnung " + std::to_string(yea
 
 bool announceDisplayMode(const BillingYear& y, frame::UserDialogs& dialogs)
 {
-    if (y.displayMode) dialogs.information(frame::kAnzeigemodusText);
+    if (y.displayMode) dialogs.information(y.displayModeText);
     return y.displayMode;
 }
 

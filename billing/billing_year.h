@@ -1,7 +1,8 @@
 #pragma once
 // The billing year every definition and assignment window works on, read afresh when a
-// window opens: PROGRAMMSTATUS.Jahresrechnung, and whether its invoices exist already
-// (display mode: the windows show the definitions and change nothing).
+// window opens: PROGRAMMSTATUS.Jahresrechnung, and whether its invoices exist already, all or
+// left by a run that did not end (display mode: the windows show the definitions and change
+// nothing).
 
 #include <string>
 
@@ -18,6 +19,8 @@ namespace lumo::billing {
 struct BillingYear {
     int year = 0;
     bool displayMode = false;
+    bool unfinishedRun = false;   // invoices left by a creation run that did not end
+    std::string displayModeText;  // why: created, or a creation run that did not end
 };
 
 // Reads the status record (a data folder without one has year 0 and is not in display

@@ -5,6 +5,7 @@
 #include "billing/receivables.h"
 #include "billing/values.h"
 #include "datastore/database.h"
+#include "datastore/money.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
@@ -50,6 +51,26 @@ std::vector<RunPerson> invoicePersons(ds::Database& db, int year, const std::str
                                       {Value{yearText(year)}}))
         out.push_back({intOf(r[0]), textOf(r[1]), textOf(r[2])});
     return out;
+}
+
+// The invoices of a year, for the summary that ends a run.
+struct InvoiceSum {
+    int count = 0;
+    ds::Money total;
+};
+
+InvoiceSum invoiceSum(ds::Database& db, int year)
+{
+    const auto rows = db.queryRows("SELECT count(*), coalesce(sum(Rechnungsbetrag), 0) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ?",
+                                   {Value{yearText(year)}});
+    return {static_cast<int>(intOf(rows[0][0])), ds::Money::fromScaled(intOf(rows[0][1]))};
+}
+
+// "<what>: 3 Rechnungen über insgesamt 176,00 €." and where the protocol is found.
+std::string summary(const std::string& what, const InvoiceSum& sum, int year)
+{
+    return what + ": " + std::to_string(sum.count) + (sum.count == 1 ? " Rechnung" : " Rechnungen") +
+           " über insgesamt " + sum.total.toString(year) + ".\n" + kProtocolHintText;
 }
 
 // Counts the persons of a run and moves the bar every StepSize(n) persons.
@@ -166,6 +187,10 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
     m_db.commitIfOpen();
     m_progress.StartProgress("Jahresrechnungen", "Erstellen - Vorbereitungen", 0, 1);
     startProtocol("Erstellung der Jahresrechnungen für " + yearText(year), true);
+    if (!discardUnfinished(year)) {
+        m_progress.CompleteProgress();
+        return -1;
+    }
     if (!Rechnungsdaten_Fuellen(year)) {
         protocolLines({"Fehler beim Füllen der allgemeinen Rechnungsdaten."});
         m_progress.CompleteProgress();
@@ -204,8 +229,12 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
             try {
                 ds::Transaction tx(m_db);
                 const JahresrechnungResult r = Jahresrechnung(*computation, in, existing.count(in.pnr) > 0, invoiceDate);
-                if (r.outcome == InvoiceOutcome::Failed) reason = r.error;
-                else tx.commit();
+                if (r.outcome == InvoiceOutcome::Failed) {
+                    reason = r.error;
+                } else {
+                    tx.commit();
+                    if (!r.warnings.empty()) protocolLines(r.warnings);
+                }
             } catch (const std::exception& e) {
                 reason = reasonOf(e);
             }
@@ -221,6 +250,29 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
         if (!writeJErstellung(year, "Jahresrechnung")) return 1;
     }
     return errors;
+}
+
+bool CreationRun::discardUnfinished(int year)
+{
+    const auto status = frame::readProgramStatus(m_db);
+    if (status && status->JErstellung == year) return true;  // created: these are the year's invoices
+    frame::UnitReport report;
+    report.protocol = true;
+    report.table = "Jahresrechnung";
+    return frame::runUnit(m_db, report, [&](ds::Transaction&) {
+        const Value y{yearText(year)};
+        const std::int64_t left =
+            m_db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ? AND Sollstellung = 0", {y});
+        if (left == 0) return true;
+        m_db.execute("DELETE FROM RECHNUNGSDETAIL WHERE Rechnungsnr IN (SELECT Rechnungsnr FROM JAHRESRECHNUNG WHERE "
+                     "Rechnungsjahr = ? AND Sollstellung = 0)",
+                     {y});
+        m_db.execute("DELETE FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ? AND Sollstellung = 0", {y});
+        frame::TFProtDruck(m_db, m_dialogs)
+            .WriteProtocolLine("W: " + std::to_string(left) +
+                               " Jahresrechnungen einer nicht beendeten Erstellung werden neu erstellt.");
+        return true;
+    });
 }
 
 void CreationRun::JahresrechnungenPruefen(int year)
@@ -254,10 +306,12 @@ void CreationRun::JahresrechnungenPruefen(int year)
 
 // ------------------------------------------------------------------------------ posting
 
-int CreationRun::JahresrechnungenSollstellen(int year)
+int CreationRun::JahresrechnungenSollstellen(int year) { return sollstellen(year, true); }
+
+int CreationRun::sollstellen(int year, bool clearProtocol)
 {
     m_db.commitIfOpen();
-    startProtocol("Sollstellung Jahresrechnungen " + yearText(year), true);
+    startProtocol("Sollstellung Jahresrechnungen " + yearText(year), clearProtocol);
     std::optional<Receivables> receivables;
     return invoiceRun(year, "Sollstellung = 0", "Jahresrechnungen Sollstellung", "Buchungen für ", [&](std::int64_t pnr) {
         if (!receivables) receivables.emplace(m_db, m_dialogs, year);
@@ -387,25 +441,31 @@ CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& t
             result.outcome = CreationRunResult::Outcome::CreationFailed;
             result.errors = std::max(errors, 0);
             result.invoices = invoiceCount();
-            if (errors != 0) showProtocol();
             m_progress.close();
+            if (errors != 0) showProtocol();
             return result;
         }
     }
 
     JahresrechnungenPruefen(year);
-    const int errors = JahresrechnungenSollstellen(year);
+    // Right after creating, the creation's lines (labels cut, invoices made again) stay in
+    // the protocol the user can open.
+    const int errors = sollstellen(year, created);
     result.errors = errors;
     if (errors > 0) {
         m_dialogs.error("Fehler bei der Sollstellung der Jahresrechnungen!");
         sollstellungZurueck(year, false);
         result.outcome = CreationRunResult::Outcome::PostingFailed;
+        result.invoices = invoiceCount();
+        m_progress.close();
         showProtocol();
-    } else {
-        result.outcome = CreationRunResult::Outcome::Done;
+        return result;
     }
-    result.invoices = invoiceCount();
+    result.outcome = CreationRunResult::Outcome::Done;
+    const InvoiceSum sum = invoiceSum(m_db, year);
+    result.invoices = sum.count;
     m_progress.close();
+    m_dialogs.information(summary("Die Jahresrechnungen " + yearText(year) + " sind erstellt und gebucht", sum, year));
     return result;
 }
 
@@ -427,16 +487,18 @@ TakeBackResult CreationRun::Zuruecknehmen(int year)
     if (!m_dialogs.confirmDestructive("Die Jahresrechnungen werden zurückgenommen!", frame::UserDialogs::Buttons::OkCancel))
         return result;  // Cancelled
 
+    const InvoiceSum before = invoiceSum(m_db, year);
     m_progress.show();
     result.errors = sollstellungZurueck(year, true);
     if (result.errors > 0) {
         // The persons that failed are still posted: their invoices stay, JErstellung too.
         result.outcome = TakeBackResult::Outcome::Failed;
-        showProtocol();
         m_progress.close();
+        showProtocol();
         return result;
     }
     const int errors = zuruecknehmen(year, false);
+    m_progress.close();
     if (errors < 0) {
         result.outcome = TakeBackResult::Outcome::Refused;
     } else if (errors > 0) {
@@ -445,8 +507,8 @@ TakeBackResult CreationRun::Zuruecknehmen(int year)
         showProtocol();
     } else {
         result.outcome = TakeBackResult::Outcome::Done;
+        m_dialogs.information(summary("Die Jahresrechnungen " + yearText(year) + " sind zurückgenommen", before, year));
     }
-    m_progress.close();
     return result;
 }
 

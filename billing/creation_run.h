@@ -6,8 +6,11 @@
 // posted in a transaction of its own (one booking per detail row through the posting core,
 // the SOLLSTELLUNG rows and the Sollstellung flag). A killed process therefore leaves each
 // person either fully created/posted or untouched; JErstellung is set only after the last
-// person, so a second run after a kill creates what is missing and posts what is unposted,
-// and nothing twice. A run that finds JErstellung = year with invoices still unposted (killed
+// person. Invoices of a year not marked created are left by a run that did not end: the
+// definitions may have changed since (frame::ProgramStatus keeps their windows in display
+// mode, but the data may have been changed by other means), so a second run deletes them and
+// creates every invoice again, and one year never carries two price lists. Posting resumes:
+// what is unposted is posted, nothing twice. A run that finds JErstellung = year with invoices still unposted (killed
 // while posting, or a failed posting mended since) posts them without asking for a date.
 // "Zurücknehmen" takes the postings back first, then sets JErstellung = year - 1, then
 // deletes: whatever a kill leaves, "Erstellen und Buchen" completes it.
@@ -15,7 +18,9 @@
 // Failures. A failing person is rolled back alone, named in the protocol ("Fehler: " + PNr +
 // ":" + Name + "," + Vorname) and counted. A failed creation takes back all invoices of the
 // year; a failed posting takes back all postings of the year and leaves the invoices
-// unposted. The protocol is offered whenever persons failed.
+// unposted. The protocol is offered whenever persons failed; a run that succeeds ends with a
+// summary (invoices and their total) that names where the protocol is opened. The progress
+// window is closed before the summary and before the protocol is shown.
 //
 // The window owns what is visible (disabling itself, the hourglass, the date dialog); the
 // run talks to the user through UserDialogs and Progress only.
@@ -44,6 +49,9 @@ using InvoiceDateQuestion = std::function<std::optional<std::string>(const std::
 // ended early): the missing postings are made, nothing is created or posted twice.
 inline constexpr const char* kPostingResumedText =
     "Die Jahresrechnungen sind erstellt, aber noch nicht alle gebucht. Die fehlenden Buchungen werden jetzt nachgeholt.";
+
+// Ends the summary of a successful run: where its protocol is opened.
+inline constexpr const char* kProtocolHintText = "Das Protokoll des Laufs zeigt \"Jahresrechnung\" > \"Protokoll anzeigen\".";
 
 struct CreationRunResult {
     enum class Outcome {
@@ -97,12 +105,17 @@ private:
     // clearProtocol is false when a failed run takes its work back: the lines that name the
     // failed persons stay in the protocol the user is shown.
     int sollstellungZurueck(int year, bool clearProtocol);
+    int sollstellen(int year, bool clearProtocol);
     // Each invoice of the year that `where` selects, in PNr order, in a transaction of its own
     // with the bar ("text" + n + " Personen"); a failing person is rolled back and named.
     int invoiceRun(int year, const std::string& where, const std::string& caption, const std::string& text,
                    const std::function<void(std::int64_t pnr)>& work);
     // Failed persons, or -1 when refused.
     int zuruecknehmen(int year, bool clearProtocol);
+    // Before creating a year not marked created: the unposted invoices an interrupted run left
+    // are deleted (one unit, with a "W: " line), so that every invoice of the year is made from
+    // the definitions as they are now. false when they could not be deleted.
+    bool discardUnfinished(int year);
     // In a unit of its own; a failure is written to the protocol with the context.
     bool writeJErstellung(int year, const std::string& context);
     void startProtocol(const std::string& firstLine, bool clear);

@@ -3,6 +3,7 @@
 #include "billing/values.h"
 #include "datastore/database.h"
 #include "frame/program_status.h"
+#include "frame/protocol.h"
 #include "frame/start_sequence.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
@@ -157,6 +158,11 @@ TakeBackResult AbJahresErstellungLogic::zuruecknehmen()
     return result;
 }
 
+void AbJahresErstellungLogic::showProtocol()
+{
+    attempt([&] { frame::TFProtDruck(m_db, m_dialogs).showOrTellEmpty(); });
+}
+
 bool AbJahresErstellungLogic::showItems(frame::TFTabFunc& tf, const std::function<void(int year)>& preview)
 {
     bool created = false;
@@ -166,7 +172,7 @@ bool AbJahresErstellungLogic::showItems(frame::TFTabFunc& tf, const std::functio
         }))
         return false;
     if (created) {
-        m_dialogs.information(kAlreadyCreated);
+        m_dialogs.information(m_year.unfinishedRun ? frame::kUnfinishedRunText : kAlreadyCreated);
         return false;
     }
     const int year = m_year.year;

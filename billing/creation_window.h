@@ -86,6 +86,8 @@ public:
     // read again.
     CreationRunResult erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate);
     TakeBackResult zuruecknehmen();
+    // "Protokoll anzeigen": the protocol printout of the last run, or kProtokollLeerText.
+    void showProtocol();
 
     // "Rechnungsposten" -> "Anzeigen". With the invoices of the year created: "Jahresrechnungen
     // bereits erstellt". Otherwise the items of the year are completed (RechnungspostenFuellen,

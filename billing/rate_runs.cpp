@@ -73,7 +73,7 @@ std::int64_t propagateRate(ds::Database& db, frame::UserDialogs& dialogs, frame:
 bool Beitragssaetze_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, int year, bool setOrder)
 {
     const Value y = I(year);
-    const bool ok = frame::runUnit(db, {}, [&](ds::Transaction&) {
+    return frame::runUnitOrReport(db, dialogs, "Die Beitragsätze konnten nicht vollständig aktualisiert werden!", [&](ds::Transaction&) {
         // Uniform: the insurance's rate; graduated: the rate of the assignment's StaffelNr.
         db.execute("UPDATE MITGLIED_VERSICHERUNG SET Betrag = (SELECT v.Beitrag FROM VERSICHERUNG v WHERE v.VNr = "
                    "MITGLIED_VERSICHERUNG.VNr) WHERE VNr IN (SELECT VNr FROM VERSICHERUNG WHERE Jahr = ? AND "
@@ -89,22 +89,18 @@ bool Beitragssaetze_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs,
                        {y});
         return true;
     });
-    if (!ok) dialogs.error("Die Beitragsätze konnten nicht vollständig aktualisiert werden!");
-    return ok;
 }
 
 bool Sortierung_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, DefinitionKind kind, int year)
 {
     const KindTraits& t = traitsOf(kind);
     const std::string a = t.assignments, d = t.table, k = t.key;
-    const bool ok = frame::runUnit(db, {}, [&](ds::Transaction&) {
+    return frame::runUnitOrReport(db, dialogs, "Die Sortierung konnte nicht vollständig aktualisiert werden!", [&](ds::Transaction&) {
         db.execute("UPDATE " + a + " SET RNr = (SELECT d.Nummer FROM " + d + " d WHERE d." + k + " = " + a + "." + k +
                        ") WHERE " + k + " IN (SELECT " + k + " FROM " + d + " WHERE Jahr = ?)",
                    {I(year)});
         return true;
     });
-    if (!ok) dialogs.error("Die Sortierung konnte nicht vollständig aktualisiert werden!");
-    return ok;
 }
 
 }  // namespace lumo::billing

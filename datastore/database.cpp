@@ -198,7 +198,9 @@ void Database::fail(const std::string& what, const std::string& table) const
     std::vector<std::string> entries;
     if (!what.empty()) entries.push_back(what);
     entries.push_back(germanMessage(code, sqlite3_errmsg(m_db)));
-    throw DbError(entries, table);
+    // A stale read snapshot is ours to repeat; a busy lock is another program's.
+    const bool locked = (code & 0xff) == SQLITE_BUSY && code != SQLITE_BUSY_SNAPSHOT;
+    throw DbError(entries, table, locked);
 }
 
 void Database::startTransaction()

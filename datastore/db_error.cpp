@@ -19,8 +19,8 @@ DbError::DbError(std::string message, std::string table)
 {
 }
 
-DbError::DbError(std::vector<std::string> entries, std::string table)
-    : std::runtime_error(joined(entries)), m_entries(std::move(entries)), m_table(std::move(table))
+DbError::DbError(std::vector<std::string> entries, std::string table, bool locked)
+    : std::runtime_error(joined(entries)), m_entries(std::move(entries)), m_table(std::move(table)), m_locked(locked)
 {
 }
 

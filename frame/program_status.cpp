@@ -20,7 +20,18 @@ std::optional<ProgramStatus> readProgramStatus(ds::Database& db)
     s.SZeit = t.field("SZeit").asIso();
     s.SOrdner = t.field("SOrdner").asString();
     s.ResText = t.field("ResText").asString();
+    // A run posts every invoice it creates: an unposted one was left by a run that did not end,
+    // while creating (the year not marked created) or while posting.
+    if (db.hasTable("JAHRESRECHNUNG"))
+        s.unfinishedRun = db.queryInt("SELECT count(*) FROM (SELECT 1 FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ? AND "
+                                      "Sollstellung = 0 LIMIT 1)",
+                                      {ds::Value{std::to_string(s.Jahresrechnung)}}) > 0;
     return s;
+}
+
+std::string displayModeText(const ProgramStatus& status)
+{
+    return status.unfinishedRun ? std::string("Anzeigemodus: ") + kUnfinishedRunText : std::string(kAnzeigemodusText);
 }
 
 void writeProgramStatus(ds::Database& db, const ProgramStatus& s)

@@ -26,6 +26,12 @@ namespace lumo::frame {
 
 // Shown by the billing windows when they open in display mode.
 inline constexpr const char* kAnzeigemodusText = "Anzeigemodus: Jahresrechnungen erstellt, aber noch nicht abgeschlossen. ";
+// A creation run that did not end: invoices of the billing year exist, but the year is not
+// marked created, or some of them are not posted. Said at start and as the display-mode reason.
+inline constexpr const char* kUnfinishedRunText =
+    "Die Erstellung der Jahresrechnungen wurde nicht beendet. Bitte im Fenster \"Jahresrechnung Erstellung\" mit "
+    "\"Erstellen und Buchen\" abschließen oder mit \"Zurücknehmen\" zurücknehmen. Bis dahin können die "
+    "Rechnungsdaten nicht geändert werden.";
 // The invoice preview's variant of it.
 inline constexpr const char* kRechnungenErstelltText = "Jahresrechnungen erstellt, aber noch nicht abgeschlossen. ";
 
@@ -38,12 +44,18 @@ struct ProgramStatus {
     std::string SZeit;        // ISO "hh:mm:ss"
     std::string SOrdner;
     std::string ResText;      // "" until the one-time upgrade ran, then "3.2"
+    // Not stored: an invoice of R is not posted (kUnfinishedRunText).
+    bool unfinishedRun = false;
 
     // E == R: the invoices of the billing year exist and are not closed; billing
-    // definitions are shown, not changed.
-    bool displayMode() const { return JErstellung == Jahresrechnung; }
-    bool invoicesCreated() const { return displayMode(); }
+    // definitions are shown, not changed. The same while a run left invoices of R behind:
+    // completing it must bill every person from the definitions the others were billed from.
+    bool displayMode() const { return JErstellung == Jahresrechnung || unfinishedRun; }
+    bool invoicesCreated() const { return JErstellung == Jahresrechnung; }
 };
+
+// The display-mode notice of the billing windows: why nothing can be changed.
+std::string displayModeText(const ProgramStatus& status);
 
 // Reads the status record afresh (windows call it when they open). nullopt when the table
 // has no record (a new data folder). Throws ds::DbError when the table cannot be read.

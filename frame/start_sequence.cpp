@@ -207,6 +207,10 @@ StartOutcome StartSequence::runSteps(StartResult& result)
         if (!yearChange(year)) return StartOutcome::YearChangeFailed;
     }
 
+    // A creation run that did not end (killed, power cut) is named at once: its year is to be
+    // completed or taken back before the billing goes on.
+    if (const auto status = readProgramStatus(m_db); status && status->unfinishedRun) m_dialogs.warning(kUnfinishedRunText);
+
     setCurrencySign("€");
     ensureProtocolFolder();
     backgroundPicture(result);

@@ -38,15 +38,34 @@ void cancelBuffers(const UnitReport& report)
 void report(ds::Database& db, const UnitReport& r, const std::exception& e)
 {
     const auto* engine = dynamic_cast<const ds::DbError*>(&e);
-    if (r.protocol) protocolFailure(db, r.message, &e, r.table);
+    const bool locked = lockedByOtherProgram(e);
+    if (r.protocol) protocolFailure(db, locked ? std::string(kDataFolderLockedText) : r.message, &e, r.table);
     if (r.onFailure) r.onFailure(e);
     if (r.dialogs) {
-        if (engine) showEngineError(*r.dialogs, *engine, r.message);
+        if (locked) r.dialogs->error(kDataFolderLockedText);
+        else if (engine) showEngineError(*r.dialogs, *engine, r.message);
         else r.dialogs->error(r.message.empty() ? std::string(e.what()) : r.message + "\n" + e.what());
     }
 }
 
 }  // namespace
+
+bool lockedByOtherProgram(const std::exception& error)
+{
+    const auto* engine = dynamic_cast<const ds::DbError*>(&error);
+    return engine && engine->locked();
+}
+
+bool runUnitOrReport(ds::Database& db, UserDialogs& dialogs, const std::string& failureMessage,
+                     const std::function<bool(ds::Transaction&)>& work)
+{
+    bool locked = false;
+    UnitReport r;
+    r.onFailure = [&](const std::exception& e) { locked = lockedByOtherProgram(e); };
+    const UnitResult result = runUnitFor(db, r, work);
+    if (result == UnitResult::Failed) dialogs.error(locked ? kDataFolderLockedText : failureMessage);
+    return result == UnitResult::Done;
+}
 
 void protocolFailure(ds::Database& db, const std::string& message, const std::exception* cause,
                      const std::string& table)

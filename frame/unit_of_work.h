@@ -44,12 +44,27 @@ struct UnitReport {
 
 enum class UnitResult { Done, Refused, Failed };
 
+// Shown instead of a unit's own failure message when the data could not be written because
+// another program holds the lock on the database: the user's data are not at fault.
+inline constexpr const char* kDataFolderLockedText =
+    "Die Daten können gerade nicht geschrieben werden: Ein anderes Programm hält den Datenordner gesperrt. "
+    "Bitte das andere Programm beenden und den Vorgang wiederholen.";
+
+// True when `error` is the engine's report of a lock held by another program.
+bool lockedByOtherProgram(const std::exception& error);
+
 UnitResult runUnitFor(ds::Database& db, const UnitReport& report, const std::function<bool(ds::Transaction&)>& work);
 // true only when the unit committed.
 inline bool runUnit(ds::Database& db, const UnitReport& report, const std::function<bool(ds::Transaction&)>& work)
 {
     return runUnitFor(db, report, work) == UnitResult::Done;
 }
+
+// A unit that reports its failure with one message of its own (a run's "... konnten nicht
+// ... werden!"); a lock held by another program is reported as such instead. true when the
+// unit committed.
+bool runUnitOrReport(ds::Database& db, UserDialogs& dialogs, const std::string& failureMessage,
+                     const std::function<bool(ds::Transaction&)>& work);
 
 // The error box of an engine error: the message (when given) and the engine's entries.
 void showEngineError(UserDialogs& dialogs, const ds::DbError& error, const std::string& message = {});

@@ -68,6 +68,7 @@ bool StammGartenPflegenLogic::open()
     try {
         const auto status = frame::readProgramStatus(m_db);
         m_displayMode = status && status->displayMode();
+        if (m_displayMode) m_displayModeText = frame::displayModeText(*status);
         if (status) {
             m_currency = frame::currencyForYear(status->Jahresrechnung);
             frame::setCurrencyForYear(status->Jahresrechnung);
@@ -77,7 +78,7 @@ bool StammGartenPflegenLogic::open()
     } catch (const ds::DbError& e) {
         return refused(m_dialogs, e);
     }
-    if (m_displayMode) m_dialogs.information(frame::kAnzeigemodusText);
+    if (m_displayMode) m_dialogs.information(m_displayModeText);
     return true;
 }
 
@@ -89,7 +90,7 @@ bool StammGartenPflegenLogic::hasGarden() const
 bool StammGartenPflegenLogic::refuseChange()
 {
     if (!m_displayMode) return false;
-    m_dialogs.information(frame::kAnzeigemodusText);
+    m_dialogs.information(m_displayModeText);
     return true;
 }
 
@@ -129,7 +130,7 @@ frame::FormState StammGartenPflegenLogic::state()
     s.setText("LabelKolonieText", colony);
     s.setText("LabelWaehrungWohn", m_currency);
     s.setText("LabelWaehrungGrund", m_currency);
-    s.setText("LabelAnzeigemodus", m_displayMode ? frame::kAnzeigemodusText : "");
+    s.setText("LabelAnzeigemodus", m_displayMode ? m_displayModeText : "");
     s.setVisible("LabelAnzeigemodus", m_displayMode);
 
     const bool browse = !editing();

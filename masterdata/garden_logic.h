@@ -115,6 +115,7 @@ private:
     TypedNumbers m_typed;
     Mode m_mode = Mode::Browse;
     bool m_displayMode = false;
+    std::string m_displayModeText;  // why: created, or a creation run that did not end
     std::string m_currency = "€";
 };
 

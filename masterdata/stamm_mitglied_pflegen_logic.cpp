@@ -171,6 +171,7 @@ bool StammMitgliedPflegenLogic::open()
             m_calendarYear = status ? status->Kalenderjahr : m_today.year;
             m_billingYear = status ? status->Jahresrechnung : m_today.year;
             m_displayMode = status && status->displayMode();
+            if (m_displayMode) m_displayModeText = frame::displayModeText(*status);
             m_filterIndex = 0;
             m_persons->setIndexName("iNameVorname");
             m_persons->setFilter(kFilters[0].expression);
@@ -182,7 +183,7 @@ bool StammMitgliedPflegenLogic::open()
             return true;
         }))
         return false;
-    if (m_displayMode) m_dialogs.information(frame::kAnzeigemodusText);
+    if (m_displayMode) m_dialogs.information(m_displayModeText);
     return true;
 }
 
@@ -240,7 +241,7 @@ bool StammMitgliedPflegenLogic::search(const std::string& surname)
 bool StammMitgliedPflegenLogic::refuseInDisplayMode()
 {
     if (!m_displayMode) return false;
-    m_dialogs.information(frame::kAnzeigemodusText);
+    m_dialogs.information(m_displayModeText);
     return true;
 }
 

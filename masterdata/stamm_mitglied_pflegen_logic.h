@@ -267,6 +267,7 @@ private:
     frame::UserDialogs& m_dialogs;
     frame::DateParts m_today;
     bool m_displayMode = false;
+    std::string m_displayModeText;  // why: created, or a creation run that did not end
     bool m_sheetAvailable = false;
     int m_filterIndex = 0;
     int m_calendarYear = 0;

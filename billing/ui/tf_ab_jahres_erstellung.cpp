@@ -146,6 +146,8 @@ void TFAbJahresErstellung::buildMenus()
         });
     });
     addEntry(jr, "Zuruecknehmen1", QStringLiteral("Zurücknehmen"), [this] { runBusy([this] { m_logic.zuruecknehmen(); }); });
+    // The protocol of the last run, also after one that succeeded.
+    addEntry(jr, "Protokoll1", QStringLiteral("Protokoll anzeigen"), [this] { m_logic.showProtocol(); });
     addEntry(jr, "Drucken1", QStringLiteral("Drucken "), {});
     addEntry(jr, "Abschliessen1", QStringLiteral("Abschliessen"), {});
     jr->addSeparator();

@@ -1,5 +1,6 @@
 #include "frame/ui/tf_meldung.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <algorithm>
 #include <QProgressBar>
@@ -30,9 +31,20 @@ TFMeldung::TFMeldung(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowS
     layout->addWidget(m_cancel, 0, Qt::AlignRight);
 }
 
-void TFMeldung::repaintNow()
+void TFMeldung::hideForMessage()
 {
-    if (isVisible()) repaint();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<TFMeldung*>(w); m && m->isVisible()) m->QDialog::hide();
+}
+
+void TFMeldung::repaintNow(bool force)
+{
+    if (!isVisible()) return;
+    repaint();
+    if (!force && m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventInterval) return;
+    // Mapping, exposing and moving the window are events; the user's input waits for the run.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.restart();
 }
 
 void TFMeldung::StartProgress(const std::string& caption, const std::string& text, int maximum, int step, int minimum)
@@ -43,7 +55,11 @@ void TFMeldung::StartProgress(const std::string& caption, const std::string& tex
     m_bar->setRange(minimum, maximum < minimum ? minimum : maximum);
     m_bar->setValue(minimum);
     m_bar->setVisible(true);
-    repaintNow();
+    if (m_runOpen && !isVisible()) {  // hidden for a message of the run
+        QDialog::show();
+        raise();
+    }
+    repaintNow(true);
 }
 
 void TFMeldung::StepProgress()
@@ -77,13 +93,15 @@ void TFMeldung::setText(const std::string& text)
 
 void TFMeldung::show()
 {
+    m_runOpen = true;
     QDialog::show();
     raise();
-    repaintNow();
+    repaintNow(true);
 }
 
 void TFMeldung::close()
 {
+    m_runOpen = false;
     QDialog::hide();
 }
 

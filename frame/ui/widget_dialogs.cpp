@@ -1,5 +1,7 @@
 #include "frame/ui/widget_dialogs.h"
 
+#include "frame/ui/tf_meldung.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -47,7 +49,8 @@ void returnFocus(QWidget* typingIn, QWidget* window)
 int ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton = QMessageBox::NoButton)
 {
-    // A message during a long run must not sit behind the hourglass.
+    // A message during a long run must not sit behind the hourglass or the progress window.
+    TFMeldung::hideForMessage();
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     QWidget* owner = messageOwner(parent);
@@ -115,6 +118,7 @@ UserDialogs::Answer WidgetDialogs::askYesNoCancel(const std::string& text)
 std::optional<std::string> WidgetDialogs::chooseOpenFile(const std::string& caption, const std::string& folder,
                                                          const std::string& filter)
 {
+    TFMeldung::hideForMessage();
     QString f = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(caption), QString::fromStdString(folder),
                                              QString::fromStdString(filter));
     if (f.isEmpty()) return std::nullopt;
@@ -124,6 +128,7 @@ std::optional<std::string> WidgetDialogs::chooseOpenFile(const std::string& capt
 std::optional<std::string> WidgetDialogs::chooseSaveFile(const std::string& caption, const std::string& folder,
                                                          const std::string& filter)
 {
+    TFMeldung::hideForMessage();
     QString f = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(caption), QString::fromStdString(folder),
                                              QString::fromStdString(filter));
     if (f.isEmpty()) return std::nullopt;
@@ -132,6 +137,7 @@ std::optional<std::string> WidgetDialogs::chooseSaveFile(const std::string& capt
 
 std::optional<std::string> WidgetDialogs::chooseFolder(const std::string& caption, const std::string& folder)
 {
+    TFMeldung::hideForMessage();
     QString f = QFileDialog::getExistingDirectory(m_parent, QString::fromStdString(caption), QString::fromStdString(folder));
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();

@@ -2,8 +2,12 @@
 // kill each invoice is posted whole or not at all and the accounts hold exactly the posted
 // invoices; the next runs complete the work, one invoice per person, each posted once.
 #include "../common/child_run.h"
+#include "billing/billing_year.h"
+#include "billing/club_prices.h"
 #include "fixture.h"
 #include "frame/program_status.h"
+#include "frame/protocol.h"
+#include "frame/scripted_dialogs.h"
 #include "generated_club.h"
 #include "receivable_check.h"
 
@@ -19,10 +23,12 @@ namespace {
 constexpr int kYear = 2026;
 constexpr int kPersons = 600;
 
-bool runChild(const std::filesystem::path& folder, std::chrono::microseconds delay, bool kill, bool takeBack = false)
+bool runChild(const std::filesystem::path& folder, std::chrono::microseconds delay, bool kill, bool takeBack = false,
+              const std::string& mode = {})
 {
     std::vector<std::string> args{folder.string(), std::to_string(kYear), "01.03.2026"};
     if (takeBack) args.push_back("zurueck");
+    else if (!mode.empty()) args.push_back(mode);
     return test::runChild(CREATION_KILL_CHILD, args, delay, kill);
 }
 
@@ -101,6 +107,57 @@ TEST(CreationKill, EveryPersonIsCreatedAndPostedOnceWhateverTheMomentOfTheKill)
         EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG") + db.queryInt("SELECT count(*) FROM BUCHUNG"), 0);
     }
     EXPECT_GT(killed, 0);
+}
+
+TEST(CreationKill, ARunKilledWhileCreatingKeepsThePricesAndIsCompletedWithOnePriceList)
+{
+    constexpr int persons = 60;
+    constexpr std::int64_t newFee = 600000;  // 60.00 instead of 48.00
+    DataFolder folder;
+    ds::Database& db = *folder.db;
+    generateClub(db, kYear, persons);
+    ASSERT_TRUE(runChild(folder.dir.path(), {}, false, false, "stopp=25"));
+
+    // After the kill: a part of the year's invoices, none posted, the year not created, and
+    // the program says so and keeps every definition window in display mode.
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), 25);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), 0);
+    const auto status = frame::readProgramStatus(db);
+    EXPECT_NE(status->JErstellung, kYear);
+    EXPECT_TRUE(status->unfinishedRun);
+    const billing::BillingYear year = billing::readBillingYear(db);
+    EXPECT_TRUE(year.displayMode);
+    EXPECT_EQ(year.displayModeText, std::string("Anzeigemodus: ") + frame::kUnfinishedRunText);
+
+    // The fee window refuses the change and says why.
+    {
+        frame::ScriptedDialogs dialogs;
+        billing::AbStammBeitraegeLogic fees(db, dialogs);
+        ASSERT_TRUE(fees.open());
+        EXPECT_EQ(dialogs.informations(), std::vector<std::string>{year.displayModeText});
+        EXPECT_FALSE(fees.setField(billing::AbStammBeitraegeLogic::fields()[0], "60"));
+        fees.ok();
+        EXPECT_EQ(db.queryInt("SELECT BeitragVerein FROM BEITRAGSSTATUS WHERE Kennzeichen = 'a'"), 480000);
+    }
+
+    // Changed behind the program's back, the completed year still carries one price list:
+    // the one an undisturbed run bills.
+    db.execute("UPDATE BEITRAGSSTATUS SET BeitragVerein = ? WHERE Kennzeichen = 'a'", {ds::Value{newFee}});
+    EXPECT_FALSE(runChild(folder.dir.path(), {}, false));
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), persons);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE BeitragV = ?", {ds::Value{newFee}}), persons);
+    EXPECT_FALSE(frame::readProgramStatus(db)->unfinishedRun);
+
+    DataFolder probe;
+    generateClub(*probe.db, kYear, persons);
+    probe.db->execute("UPDATE BEITRAGSSTATUS SET BeitragVerein = ? WHERE Kennzeichen = 'a'", {ds::Value{newFee}});
+    ASSERT_FALSE(runChild(probe.dir.path(), {}, false));
+    const std::string totals = "SELECT PNr, Rechnungsbetrag FROM JAHRESRECHNUNG ORDER BY PNr";
+    EXPECT_EQ(db.queryRows(totals), probe.db->queryRows(totals));
+    EXPECT_EQ(booksOf(db, kYear), booksOf(*probe.db, kYear));
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM PROTOKOLL WHERE Text = 'W: 25 Jahresrechnungen einer nicht beendeten "
+                          "Erstellung werden neu erstellt.'"),
+              1);
 }
 
 }  // namespace

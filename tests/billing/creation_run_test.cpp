@@ -4,9 +4,11 @@
 #include "billing/creation_run.h"
 #include "billing/invoice_items.h"
 #include "billing_fixture.h"
+#include "datastore/engine_errors.h"
 #include "datastore/money.h"
 #include "frame/program_status.h"
 #include "frame/protocol.h"
+#include "frame/unit_of_work.h"
 #include "receivable_check.h"
 
 #include <algorithm>
@@ -116,7 +118,13 @@ TEST_F(Run, CreatesAndPostsEveryInvoiceOnceAndTheBooksBalance)
                     "KurztextBeitrag2 = 'Beitr. 2' AND TextV3 = 'Haftpflicht' AND KurztextV3 = 'Haftpfl.'",
                     {I(Y)}),
               1);
-    EXPECT_EQ(protocol(), std::vector<std::string>{"Sollstellung Jahresrechnungen 2026"});
+    // The run ends with its summary; its protocol (creation, then posting) stays to be opened.
+    EXPECT_EQ(dialogs.calls().back().text, std::string("Die Jahresrechnungen 2026 sind erstellt und gebucht: 3 Rechnungen "
+                                                       "über insgesamt 176,00 €.\n") +
+                                               kProtocolHintText);
+    EXPECT_EQ(progress.calls().back().op, lumo::frame::ProgressCall::Close) << "closed before the summary";
+    EXPECT_EQ(protocol(), (std::vector<std::string>{"Erstellung der Jahresrechnungen für 2026",
+                                                    "Sollstellung Jahresrechnungen 2026"}));
     EXPECT_NE(progress.log().find("Start(Jahresrechnungen,Erstellen für 4 Personen,4,1,0) Step Step Step Step Complete"),
               std::string::npos)
         << progress.log();
@@ -129,6 +137,22 @@ TEST_F(Run, CreatesAndPostsEveryInvoiceOnceAndTheBooksBalance)
     EXPECT_EQ(dialogs.calls().back().text, "Jahresrechnungen bereits erstellt");
     EXPECT_EQ(lumo::test::booksOf(db, Y), books);
     EXPECT_EQ(count("SELECT count(*) FROM BUCHUNG"), bookings);
+}
+
+// Another program holding the data folder stops the run before anything is written, and the
+// user is told so rather than that the rates could not be brought up to date.
+TEST_F(Run, ADataFolderLockedByAnotherProgramIsNamed)
+{
+    auto other = lumo::ds::Database::open(folder.dir.path());
+    other->startTransaction();
+    other->execute("UPDATE VEREIN SET Name = 'Anderes Programm'");
+    db.setBusyTimeout(20);
+    dialogs.confirm(true, "Rechnungsdatum");
+    EXPECT_EQ(create().outcome, Outcome::CreationFailed);
+    other->rollback();
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{lumo::frame::kDataFolderLockedText});
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(jErstellung(), Y - 1);
 }
 
 TEST_F(Run, AnotherBillingYearPostsOnTheFirstOfJanuary)
@@ -164,17 +188,6 @@ TEST_F(Run, AFailingPersonFailsTheRunAndEverythingIsTakenBack)
         {"status key without fees", "Berg",
          [&] { sql("UPDATE PERSON SET Beitragsschluessel = 'q' WHERE PNr = ?", {I(berg)}); },
          [&] { sql("UPDATE PERSON SET Beitragsschluessel = 'a' WHERE PNr = ?", {I(berg)}); }, "Beitragsschlüssel \"q\""},
-        // 40 + " 2026 Kol. 3 GNr. 14": the invoice name (also the booking text) has 50 places
-        {"invoice name longer than 50", std::string(40, 'B'),
-         [&] {
-             sql("UPDATE PERSON SET Name = ? WHERE PNr = ?", {Value{std::string(40, 'B')}, I(berg)});
-             garden("14", 10, berg);
-         },
-         [&] {
-             sql("UPDATE PERSON SET Name = 'Berg' WHERE PNr = ?", {I(berg)});
-             sql("DELETE FROM PAECHTER WHERE MNr = ?", {I(berg)});
-         },
-         "Bezeichnung"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,11 +272,55 @@ TEST_F(Run, ARunThatEndedEarlyIsCompleted)
     sql("DELETE FROM RECHNUNGSDETAIL WHERE Rechnungsnr = ?", {I(invoiceNumber(Y, berg))});
     sql("DELETE FROM JAHRESRECHNUNG WHERE PNr = ?", {I(berg)});
 
+    // The fee changed in between: the invoices the first run left are made again, so the
+    // year carries one fee and one invoice date.
+    sql("UPDATE BEITRAGSSTATUS SET BeitragVerein = 600000 WHERE Kennzeichen = 'a'");
+    EXPECT_TRUE(lumo::frame::readProgramStatus(db)->unfinishedRun);
     dialogs.confirm(true);
     EXPECT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
     EXPECT_EQ(invoices(), 3);
-    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsdatum = '02.03.2026'"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsdatum = ?", {Value{kToday}}), 3);
+    EXPECT_EQ(total(adler), euro(16000));
+    EXPECT_EQ(total(berg), euro(4000));
+    // Left: Adler, Zero and Null's empty one (the first run ended before the check).
+    EXPECT_TRUE(protocolHas("W: 3 Jahresrechnungen einer nicht beendeten Erstellung werden neu erstellt."))
+        << ::testing::PrintToString(protocol());
     lumo::test::expectReceivablesBalance(db, Y, before);
+}
+
+// The invoice label is made from name, colony and garden; one too long for its field is cut
+// with a warning in the protocol, and the run goes on for everybody.
+TEST_F(Run, ALongInvoiceLabelIsCutAndNeverStopsTheRun)
+{
+    // " 2026 Kol. 3 GNr. 2x" adds 20 characters to the name; the field holds 50.
+    const struct {
+        int nameLength;
+        bool cut;
+    } cases[] = {{5, false}, {30, false}, {31, true}, {40, true}};
+    std::vector<std::pair<std::int64_t, std::string>> labels;
+    int garden = 20;
+    for (const auto& c : cases) {
+        const std::string name = "Ö" + std::string(static_cast<std::size_t>(c.nameLength - 1), 'x');
+        const std::int64_t pnr = addMember(name, "a");
+        const std::string gbez = std::to_string(++garden);
+        this->garden(gbez, 100, pnr);
+        labels.emplace_back(pnr, name + " 2026 Kol. 3 GNr. " + gbez);
+    }
+    dialogs.confirm(true);
+    ASSERT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
+    EXPECT_EQ(jErstellung(), Y);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const auto& [pnr, full] = labels[i];
+        SCOPED_TRACE(cases[i].nameLength);
+        const auto rows = db.queryRows("SELECT Bezeichnung, Name FROM JAHRESRECHNUNG WHERE PNr = ?", {I(pnr)});
+        ASSERT_EQ(rows.size(), 1u);
+        const std::string label = std::get<std::string>(rows[0][0]);
+        EXPECT_EQ(label, cases[i].cut ? lumo::ds::cutToCharacters(full, 50) : full);
+        EXPECT_EQ(std::get<std::string>(rows[0][1]).size(), full.size() - 20) << "the name stays whole";
+        EXPECT_EQ(protocolHas("W: " + std::to_string(pnr) + ":" + std::get<std::string>(rows[0][1]) +
+                              ",Eva: Bezeichnung auf 50 Zeichen gekürzt"),
+                  cases[i].cut);
+    }
 }
 
 TEST_F(Run, TakeBackIsRefusedWhileABankCarrierExistsAndRestoresTheBooksAfter)
@@ -299,6 +356,9 @@ TEST_F(Run, TakeBackIsRefusedWhileABankCarrierExistsAndRestoresTheBooksAfter)
     EXPECT_EQ(lumo::test::booksOf(db, Y), before);
     EXPECT_EQ(protocol(), (std::vector<std::string>{"Sollstellung Jahresrechnungen zurücknehmen 2026",
                                                     "Jahresrechnungen zurücknehmen 2026"}));
+    EXPECT_EQ(dialogs.calls().back().text, std::string("Die Jahresrechnungen 2026 sind zurückgenommen: 3 Rechnungen über "
+                                                       "insgesamt 176,00 €.\n") +
+                                               kProtocolHintText);
 
     // And it can be created again.
     dialogs.confirm(true);

@@ -8,6 +8,7 @@
 #include "datastore/database.h"
 #include "datastore/installation.h"
 #include "frame/number.h"
+#include "frame/protocol.h"
 #include "frame/scripted_dialogs.h"
 #include "frame/tab_func.h"
 #include "frame/ui/menu_registry.h"
@@ -258,7 +259,7 @@ TEST(BillingMenu, CreationWindowReachesTheBillingFunctions)
         checked = true;
         const QStringList enabled = {"Mitglieder1", "Pacht1", "Mitgliedsbeitraege1", "Rechnungstexte1", "Versicherung1",
                                  "Umlagen1", "Versicherungen1", "Umlagen2", "GemArbeit1", "Individualbetraege1",
-                                 "Anzeigen1", "Beenden1"};
+                                 "Anzeigen1", "Protokoll1", "Beenden1"};
         const QStringList disabled = {"Drucken1", "Abschliessen1", "Zahlungsdaten1", "Lastschriftdatentraeger1",
                                   "Gutschriftdatentraeger1", "Bankverbindungenpruefen1", "Ueberweisungstraeger1"};
         for (const QString& name : enabled) {
@@ -365,7 +366,18 @@ TEST(BillingMenu, CreationWindowRunsAndTakesBack)
         const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
         if (!shots.isEmpty()) window->grab().save(QDir(shots).filePath(QStringLiteral("billing-erstellung-erstellt.png")));
 
+        // The run ended with its summary; its protocol opens from the menu.
+        const std::string invoices = "Die Jahresrechnungen " + std::to_string(year);
+        const std::string amount = ": 1 Rechnung über insgesamt 48,00 €.\n" + std::string(billing::kProtocolHintText);
+        EXPECT_EQ(dialogs.informations(), std::vector<std::string>{invoices + " sind erstellt und gebucht" + amount});
+        int previews = 0;
+        frame::setProtocolOutput({[&previews](ds::Database&) { ++previews; }, {}});
+        window->trigger(QStringLiteral("Protokoll1"));
+        frame::setProtocolOutput({});
+        EXPECT_EQ(previews, 1);
+
         // Creating twice stops; the item list is refused while the invoices exist.
+        dialogs.reset();
         window->trigger(QStringLiteral("ErstellenundBuchen1"));
         window->trigger(QStringLiteral("Anzeigen1"));
         EXPECT_EQ(dialogs.informations(),
@@ -374,6 +386,7 @@ TEST(BillingMenu, CreationWindowRunsAndTakesBack)
         dialogs.confirm(true, "Die Jahresrechnungen werden zurückgenommen!");
         window->trigger(QStringLiteral("Zuruecknehmen1"));
         EXPECT_TRUE(label("LabelRechnung").startsWith(QStringLiteral("Keine Jahresrechnung")));
+        EXPECT_EQ(dialogs.informations().back(), invoices + " sind zurückgenommen" + amount);
         window->trigger(QStringLiteral("Beenden1"));
     });
     main.trigger(QStringLiteral("Erstellung1"));

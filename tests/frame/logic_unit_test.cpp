@@ -80,6 +80,31 @@ TEST_F(UnitFixture, UnitCommitsRefusesAndFailsAsOne)
     EXPECT_EQ(lines[1].rfind("BDEFehler: ZAHLUNGSART ", 0), 0u) << lines[1];
 }
 
+TEST_F(UnitFixture, LockOfAnotherProgramIsNamedInsteadOfTheUnitsOwnFailure)
+{
+    // A second program holds the write lock on the data folder.
+    auto other = ds::Database::open(folder.dir.path());
+    other->startTransaction();
+    other->execute("INSERT INTO ZAHLUNGSART (Kennzeichen, Bezeichnung) VALUES ('X', 'Anderes Programm')");
+    db.setBusyTimeout(20);
+    auto insert = [&](ds::Transaction&) {
+        insertKey("6");
+        return true;
+    };
+    EXPECT_FALSE(runUnit(db, {.message = "Zahlungsart nicht angelegt.", .dialogs = &dialogs}, insert));
+    EXPECT_FALSE(runUnitOrReport(db, dialogs, "Die Beitragsätze konnten nicht vollständig aktualisiert werden!", insert));
+    EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{kDataFolderLockedText, kDataFolderLockedText}));
+    other->rollback();
+
+    // Without the lock a failing unit keeps its own message; a free unit commits.
+    dialogs.reset();
+    EXPECT_FALSE(runUnitOrReport(db, dialogs, "Die Beitragsätze konnten nicht vollständig aktualisiert werden!",
+                                 [&](ds::Transaction&) -> bool { throw ds::DbError("Platte voll"); }));
+    EXPECT_TRUE(runUnitOrReport(db, dialogs, "nie gezeigt", insert));
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Beitragsätze konnten nicht vollständig aktualisiert werden!"});
+    EXPECT_EQ(rows("6"), 1);
+}
+
 TEST_F(UnitFixture, BatchesKeepWhatTheyCommitted)
 {
     EXPECT_FALSE(runUnit(db, {}, [&](ds::Transaction& t) -> bool {

@@ -228,6 +228,39 @@ TEST(StartSequence, ProtocolFolderThatCannotBeCreatedWarnsAndTheStartGoesOn)
     EXPECT_TRUE(s.said("Fehler beim Anlegen des Protokollverzeichnisses:Protokoll")) << s.dialogs.transcript();
 }
 
+TEST(StartSequence, ACreationRunThatDidNotEndIsNamed)
+{
+    // Invoices of the billing year 2024 as a run left them: created flag (JErstellung), posted flags.
+    const struct {
+        const char* name;
+        int jErstellung;
+        std::vector<bool> posted;
+        bool named;
+    } cases[] = {
+        {"killed while creating", 2023, {false, false}, true},
+        {"killed while posting", 2024, {true, false}, true},
+        {"completed", 2024, {true, true}, false},
+        {"not started", 2023, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start s;
+        initialisedFor(s, 2024);
+        s.db->execute("UPDATE PROGRAMMSTATUS SET JErstellung = ?", {Value{std::int64_t{c.jErstellung}}});
+        std::int64_t pnr = 0;
+        for (bool posted : c.posted)
+            s.db->execute("INSERT INTO JAHRESRECHNUNG (Rechnungsnr, PNr, Rechnungsjahr, Rechnungsdatum, Rechnungsbetrag, "
+                          "Restbetrag, Sollstellung, Gedruckt) VALUES (?, ?, '2024', '01.03.2024', 0, 0, ?, 0)",
+                          {Value{20240 + ++pnr}, Value{pnr}, Value{std::int64_t{posted ? 1 : 0}}});
+        s.dialogs.reset();
+        EXPECT_EQ(s.run().outcome, StartOutcome::Normal) << s.dialogs.transcript();
+        EXPECT_EQ(s.dialogs.warnings() == std::vector<std::string>{kUnfinishedRunText}, c.named) << s.dialogs.transcript();
+        const auto status = readProgramStatus(*s.db);
+        EXPECT_EQ(status->unfinishedRun, c.named);
+        EXPECT_EQ(status->displayMode(), c.named || c.jErstellung == 2024);
+    }
+}
+
 TEST(StartSequence, YearChangeMovesTheStatusAndAsksAgainWhenDeclined)
 {
     Start s;

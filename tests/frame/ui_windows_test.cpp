@@ -36,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace lumo;
@@ -462,6 +464,61 @@ TEST(Windows, ProgressWindow)
     EXPECT_EQ(m.bar()->minimum(), 2);
     EXPECT_EQ(m.bar()->value(), 5);
     m.close();
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST(Windows, ProgressWindowIsPaintedDuringARunAndGivesWayToItsMessages)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    TFMeldung m;
+    m.installEventFilter(&counter);
+    m.show();
+    m.StartProgress("Jahresrechnungen", "Erstellen für 3 Personen", 3, 1);
+
+    // The run never returns to the event loop: the window's own events (mapping, exposure,
+    // a move) get through at the steps, at least once per interval.
+    int delivered = 0;
+    for (int i = 1; i <= 3; ++i) {
+        QMetaObject::invokeMethod(qApp, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(TFMeldung::kEventInterval + 10));
+        const int paintsBefore = counter.paints;
+        m.StepProgress();
+        EXPECT_EQ(delivered, i);
+        EXPECT_GT(counter.paints, paintsBefore);
+    }
+
+    // A message of the run: the progress window is gone when the box opens, and comes back
+    // with the run's next part.
+    WidgetDialogs dialogs;
+    bool boxSeen = false, progressShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxSeen = box != nullptr;
+        progressShown = m.isVisible();
+        if (box) box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.error("Fehler bei der Erstellung der Jahresrechnungen!");
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(progressShown);
+    m.StartProgress("Jahresrechnungen zurücknehmen", "Rücknahme für 3 Personen", 3, 1);
+    EXPECT_TRUE(m.isVisible());
+
+    // After the run no message brings it back.
+    m.close();
+    QTimer::singleShot(0, [&] {
+        progressShown = m.isVisible();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.information("Fertig");
+    m.StartProgress("Anderes", "", 1, 1);
+    EXPECT_FALSE(progressShown);
     EXPECT_FALSE(m.isVisible());
 }
 

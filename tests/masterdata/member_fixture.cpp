@@ -83,6 +83,9 @@ void MemberTest::addInvoice(std::int64_t pnr, int year, const std::string& rest)
     t.field("Rechnungsdatum").setString("01.03." + std::to_string(year));
     t.field("Rechnungsbetrag").setString(rest);
     t.field("Restbetrag").setString(rest);
+    // An invoice that waits for its payment was posted by its run (an unposted one is a run
+    // that did not end, which keeps the windows in display mode).
+    t.field("Sollstellung").setBool(true);
     t.post();
 }
 
