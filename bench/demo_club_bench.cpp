@@ -36,11 +36,9 @@ const bool registered = lumo::bench::target(
     "demo club through the program's logic vs the same rows inserted raw (LUMO_DEMO_MEMBERS, default 100 000)",
     "the club's stored rows, one prepared INSERT per table, one transaction");
 
-const fs::path& base()
-{
-    static const fs::path dir = fs::temp_directory_path() / ("lumo-bench-demo-" + std::to_string(::getpid()));
-    return dir;
-}
+// Computed on every call: a static path would be destroyed before the cleanup at exit runs,
+// which then removed nothing and left a club of a gigabyte behind.
+fs::path base() { return fs::temp_directory_path() / ("lumo-bench-demo-" + std::to_string(::getpid())); }
 
 void DemoClub_lumo(benchmark::State& state)
 {
