@@ -31,8 +31,10 @@ constexpr int kYear = 2026;
 constexpr std::int64_t kVNr = 1;
 
 const bool registered =
-    bench::target("RatePropagation", 3.0, "insurance rate propagated to 100 000 assignments (batches, progress)") &&
-    bench::target("BulkAssignment", 3.0, "insurance assigned to 100 000 members (batches, progress)");
+    bench::target("RatePropagation", 3.0, "insurance rate propagated to 100 000 assignments (batches, progress)",
+                  "one UPDATE of the same rows, one transaction") &&
+    bench::target("BulkAssignment", 3.0, "insurance assigned to 100 000 members (batches, progress)",
+                  "the same rows by one prepared INSERT each, one transaction");
 
 ds::Value I(std::int64_t v) { return ds::Value{v}; }
 

@@ -36,10 +36,14 @@ using namespace lumo;
 namespace {
 
 const bool registered =
-    bench::target("BillingWindowOpen", 5.0, "billing window: open logic+grid on 100 000 persons, first rows, invoice") &&
-    bench::target("BillingWindowSearch", 5.0, "billing window: search a surname until grid and invoice show it (cold grid)") &&
-    bench::target("PreviewWindowOpen", 5.0, "preview window: open on 100 000 persons (marking, list, first invoice), first rows") &&
-    bench::target("WorkWindowOpen", 5.0, "community work window: open on 100 000 persons, first rows with gardens, first row");
+    bench::target("BillingWindowOpen", 3.0, "billing window: open logic+grid on 100 000 persons, first rows, invoice",
+                  "count(*) in one table pass; 50 rows through the filtered name index; invoice by its key") &&
+    bench::target("BillingWindowSearch", 5.0, "billing window: search a surname until grid and invoice show it (cold grid)",
+                  "count(*) WHERE term AND Name_sortkey < key(?); 50 rows from key(?); invoice by its key") &&
+    bench::target("PreviewWindowOpen", 3.0, "preview window: open on 100 000 persons (marking, list, first invoice), first rows",
+                  "three marking UPDATEs; count(*) in one table pass; 50 rows with gardens by the name index; inputs") &&
+    bench::target("WorkWindowOpen", 3.0, "community work window: open on 100 000 persons, first rows with gardens, first row",
+                  "count(*) in one table pass; 50 members with gardens by the name index; the work row");
 
 struct Folder : bench::PersonFolder {
     Folder() : PersonFolder("lumo-billing-window-bench")
@@ -66,26 +70,29 @@ Folder& folder()
     return f;
 }
 
-const char* const kListed = "Geloescht = 0 and (Mitglied = 1 or Beitragsschluessel = 'b')";
-const std::string kRawCount = std::string("select count(*) from PERSON where ") + kListed;
-const std::string kRawFirst = std::string("select PNr, Name, Vorname from PERSON where ") + kListed +
-                              " order by Name, Vorname, rowid limit 50";
-const std::string kRawBefore = std::string("select count(*) from PERSON where ") + kListed + " and Name < ?";
-const std::string kRawFrom = std::string("select PNr, Name, Vorname from PERSON where ") + kListed +
-                             " and Name >= ? order by Name, Vorname, rowid limit 50";
+// The listed persons: the filtered index of the persons not deleted walked in its order, the
+// other conditions read from the rows. The plain count leaves that index out (it would read
+// every row behind it) and counts in one pass over the table.
+const std::string kListedRest = "(Mitglied = 1 or Beitragsschluessel = 'b')";
+const std::string kListed = bench::kRawActive + " and " + kListedRest;
+const std::string kRawCount = "select count(*) from PERSON where ifnull(Geloescht, 0) = 0 and " + kListedRest;
+const std::string kRawFirst =
+    "select PNr, Name, Vorname from PERSON where " + kListed + " order by " + bench::kRawNameOrder + " limit 50";
+const std::string kRawBefore =
+    "select count(*) from PERSON where " + kListed + " and Name_sortkey < " + bench::kRawTypedKey;
+const std::string kRawFrom = "select PNr, Name, Vorname from PERSON where " + kListed + " and Name_sortkey >= " +
+                             bench::kRawTypedKey + " order by " + bench::kRawNameOrder + " limit 50";
 const char* const kRawInvoice =
     "select Bezeichnung, Rechnungsdatum, Rechnungsbetrag, Sollstellung, Gedruckt from JAHRESRECHNUNG "
     "where PNr = ? and Rechnungsjahr = '2026'";
 
-// German name order through the name index, as the windows walk it.
-const std::string kRawNameOrder = "Name_sortkey, Name, Vorname_sortkey, Vorname, rowid";
 const char* const kRawGarden =
     "(select g.GBez from PAECHTER t join GARTEN g on g.GNr = t.GNr where t.MNr = PERSON.PNr order by t.rowid limit 1)";
-const std::string kRawMembersFirst = std::string("select PNr, Name, Vorname, ") + kRawGarden +
-                                     " from PERSON where Geloescht = 0 and Mitglied = 1 order by " + kRawNameOrder + " limit 50";
-const std::string kRawMembersCount = "select count(*) from PERSON where Geloescht = 0 and Mitglied = 1";
+const std::string kRawMembersFirst = std::string("select PNr, Name, Vorname, ") + kRawGarden + " from PERSON where " +
+                                     bench::kRawActive + " and Mitglied = 1 order by " + bench::kRawNameOrder + " limit 50";
+const std::string kRawMembersCount = "select count(*) from PERSON where ifnull(Geloescht, 0) = 0 and Mitglied = 1";
 const std::string kRawListedFirst = std::string("select PNr, Name, Vorname, ") + kRawGarden + " from PERSON where " +
-                                    kListed + " order by " + kRawNameOrder + " limit 50";
+                                    kListed + " order by " + bench::kRawNameOrder + " limit 50";
 const char* const kRawWorkRow = "select ENr, Anteil, Geleistet from ARBEIT where PNr = ? and Jahr = 2026 order by ENr limit 1";
 const char* const kRawPersonInputs =
     "select p.Name, p.Vorname, p.Strasse, p.PLZ, p.Ort, p.Beitragsschluessel, g.GBez, g.Flaeche, g.Pachtpreis "

@@ -27,7 +27,8 @@ constexpr int kAccounts = 200;
 constexpr int kPostings = 20000;
 
 const bool registered =
-    lumo::bench::target("Posting", 1.5, "20 000 postings on 200 accounts by the balance rule, one transaction");
+    lumo::bench::target("Posting", 1.5, "20 000 postings on 200 accounts by the balance rule, one transaction",
+                        "per posting the prepared SELECT and UPDATE of the account, the rule computed inline");
 
 struct Folder {
     fs::path dir = fs::temp_directory_path() / ("lumo-bench-book-" + std::to_string(::getpid()));

@@ -9,6 +9,8 @@
 //                       updated, the SOLLSTELLUNG row and the posted flag.
 //   CreationRunLinear:  the LUMO run for 100 000 persons ("lumo") against 10 000 ("raw"):
 //                       linear work stays at or below 11.
+// Both sides of CreationRun print wal_bytes_per_person: what each person's commits append to
+// the write-ahead log (pages of the table and of every index a row goes into).
 #include "ratio_main.h"
 
 #include "../tests/billing/generated_club.h"
@@ -38,8 +40,10 @@ const int kSmall = std::getenv("LUMO_CREATION_SMALL") ? std::atoi(std::getenv("L
 const int kLarge = std::getenv("LUMO_CREATION_LARGE") ? std::atoi(std::getenv("LUMO_CREATION_LARGE")) : 100000;
 constexpr std::int64_t kBatch = 1000;
 
-const bool registered = bench::target("CreationRun", 3.0, "invoices of 10 000 persons created and posted (one commit per person)") &&
-                        bench::target("CreationRunLinear", 11.0, "the same for 100 000 persons against 10 000 (linear)");
+const bool registered = bench::target("CreationRun", 1.3, "invoices of 10 000 persons created and posted (one commit per person)",
+                                       "prepared statements: per person the invoice, its details, bookings, accounts; a commit each") &&
+                        bench::target("CreationRunLinear", 11.0, "the same for 100 000 persons against 10 000 (linear)",
+                                       "the program's own run on 10 000 persons");
 
 fs::path benchRoot() { return fs::temp_directory_path() / ("lumo-creation-bench-" + std::to_string(::getpid())); }
 
@@ -69,8 +73,39 @@ fs::path freshCopy(int persons)
     return work;
 }
 
+// Counts the pages every commit appends to the write-ahead log, and checkpoints at SQLite's
+// default threshold (a WAL hook replaces SQLite's own automatic checkpoint).
+struct WalMeter {
+    // Lives until the connection is closed: the hook points at it.
+    explicit WalMeter(sqlite3* h)
+    {
+        sqlite3_wal_hook(
+            h,
+            [](void* self, sqlite3* db, const char*, int frames) {
+                auto& m = *static_cast<WalMeter*>(self);
+                // The log starts over at the first commit after a complete checkpoint; while a
+                // reader holds an older snapshot it keeps growing.
+                m.pages += frames >= m.last ? frames - m.last : frames;
+                m.last = frames;
+                if (frames >= 1000) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                return SQLITE_OK;
+            },
+            this);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "PRAGMA page_size", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) pageSize = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    // Bytes per person: each frame is a page and its 24-byte header.
+    double bytesPer(int persons) const { return static_cast<double>(pages) * static_cast<double>(pageSize + 24) / persons; }
+    std::int64_t pages = 0;
+    int last = 0;
+    std::int64_t pageSize = 4096;
+};
+
 void runLumo(benchmark::State& state, int persons)
 {
+    double walBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = freshCopy(persons);
@@ -78,15 +113,18 @@ void runLumo(benchmark::State& state, int persons)
         frame::ScriptedDialogs dialogs;
         dialogs.confirm(true);
         frame::RecordingProgress progress;
+        WalMeter wal(db->handle());
         state.ResumeTiming();
         billing::CreationRun run(*db, dialogs, progress);
         const auto r = run.ErstellenUndBuchen(kYear, "01.03.2026", {});
         if (r.outcome != billing::CreationRunResult::Outcome::Done || r.invoices != persons)
             state.SkipWithError(("run failed: " + dialogs.transcript()).c_str());
         state.PauseTiming();
+        walBytes = wal.bytesPer(persons);
         db.reset();
         state.ResumeTiming();
     }
+    state.counters["wal_bytes_per_person"] = walBytes;
 }
 
 // ------------------------------------------------------------------------------ raw
@@ -268,17 +306,21 @@ void CreationRunLinear_raw(benchmark::State& state) { runLumo(state, kSmall); }
 
 void CreationRun_raw(benchmark::State& state)
 {
+    double walBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = freshCopy(kSmall);
         auto db = ds::Database::open(folder);
+        WalMeter wal(db->handle());
         state.ResumeTiming();
         rawRun(*db);
         state.PauseTiming();
+        walBytes = wal.bytesPer(kSmall);
         if (db->queryInt("SELECT count(*) FROM SOLLSTELLUNG") < kSmall * 9) state.SkipWithError("too few postings");
         db.reset();
         state.ResumeTiming();
     }
+    state.counters["wal_bytes_per_person"] = walBytes;
 }
 
 BENCHMARK(CreationRun_lumo)->Name("CreationRun/lumo")->Unit(benchmark::kMillisecond)->Iterations(2);

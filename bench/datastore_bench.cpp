@@ -4,6 +4,7 @@
 
 #include "datastore/database.h"
 #include "datastore/installation.h"
+#include "datastore/sort_key.h"
 #include "datastore/table.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +20,15 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kRows = 100000;
 
-const bool registered = lumo::bench::target("AppendPost", 1.5, "append+post 100 000 PERSON rows, one transaction") &&
-                        lumo::bench::target("WalkFiltered", 2.0, "open filtered, ordered PERSON (100 000) and walk") &&
-                        lumo::bench::target("Locate", 2.0, "locate 1 000 persons by name (indexed)") &&
-                        lumo::bench::target("CommitPerRecord", 1.5, "2 000 records, one commit each");
+const bool registered =
+    lumo::bench::target("AppendPost", 1.5, "append+post 100 000 PERSON rows, one transaction",
+                        "one prepared INSERT of the six fields per row, one transaction") &&
+    lumo::bench::target("WalkFiltered", 2.0, "open filtered, ordered PERSON (100 000) and walk",
+                        "SELECT rowid,* WHERE the filtered index's condition AND Mitglied=1 ORDER BY the name sort keys, rowid") &&
+    lumo::bench::target("Locate", 2.0, "locate 1 000 persons by name (indexed)",
+                        "prepared SELECT rowid,* WHERE Name_sortkey=key(?) AND Name=? ORDER BY Name_sortkey, Name, rowid LIMIT 1") &&
+    lumo::bench::target("CommitPerRecord", 1.5, "2 000 records, one commit each",
+                        "BEGIN IMMEDIATE, one prepared INSERT, COMMIT per record");
 
 std::string name(int i) { return "Name" + std::to_string((i * 7919) % kRows); }
 
@@ -132,9 +138,11 @@ void WalkFiltered_raw(benchmark::State& state)
     f.fill();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
+        // The term of the partial index of the persons not deleted, so that its order serves the
+        // walk without a sort.
         sqlite3_prepare_v2(f.db->handle(),
-                           "select rowid, * from PERSON where (Geloescht IS NULL OR Geloescht = 0) and Mitglied = 1 "
-                           "order by Name, Vorname, rowid",
+                           "select rowid, * from PERSON where ((\"Geloescht\" IS NULL OR \"Geloescht\" = 0)) and Mitglied = 1 "
+                           "order by Name_sortkey, Name, Vorname_sortkey, Vorname, rowid",
                            -1, &st, nullptr);
         std::size_t chars = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -164,7 +172,10 @@ void Locate_raw(benchmark::State& state)
     auto& f = folder();
     f.fill();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(f.db->handle(), "select rowid, * from PERSON where Name = ? order by Name, rowid limit 1", -1, &st, nullptr);
+    // The name index leads with the sort key: the key and the name select the first match.
+    const std::string sql = "select rowid, * from PERSON where Name_sortkey = " + sortKeyExpression("?1") +
+                            " and Name = ?1 order by Name_sortkey, Name, rowid limit 1";
+    sqlite3_prepare_v2(f.db->handle(), sql.c_str(), -1, &st, nullptr);
     for (auto _ : state) {
         std::mt19937 rng(7);
         for (int i = 0; i < 1000; ++i) {

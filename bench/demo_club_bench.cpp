@@ -33,13 +33,12 @@ int members()
 
 const bool registered = lumo::bench::target(
     "DemoClub", 100.0,
-    "demo club through the program's logic vs the same rows inserted raw (LUMO_DEMO_MEMBERS, default 100 000)");
+    "demo club through the program's logic vs the same rows inserted raw (LUMO_DEMO_MEMBERS, default 100 000)",
+    "the club's stored rows, one prepared INSERT per table, one transaction");
 
-const fs::path& base()
-{
-    static const fs::path dir = fs::temp_directory_path() / ("lumo-bench-demo-" + std::to_string(::getpid()));
-    return dir;
-}
+// Computed on every call: a static path would be destroyed before the cleanup at exit runs,
+// which then removed nothing and left a club of a gigabyte behind.
+fs::path base() { return fs::temp_directory_path() / ("lumo-bench-demo-" + std::to_string(::getpid())); }
 
 void DemoClub_lumo(benchmark::State& state)
 {
@@ -52,6 +51,19 @@ void DemoClub_lumo(benchmark::State& state)
         }
     }
     state.counters["members"] = members();
+}
+
+// The quoted, comma-separated stored columns of a table of the attached club.
+std::string storedColumns(sqlite3* db, const std::string& table)
+{
+    std::string columns;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("PRAGMA club.table_xinfo(\"" + table + "\")").c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_column_int(st, 6) == 0)  // hidden: 0 stored, 2 and 3 generated
+            columns += (columns.empty() ? "\"" : ",\"") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) + "\"";
+    sqlite3_finalize(st);
+    return columns;
 }
 
 void DemoClub_raw(benchmark::State& state)
@@ -87,9 +99,11 @@ void DemoClub_raw(benchmark::State& state)
         for (const auto& t : tables) {
             Rows r;
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT * FROM club.\"" + t + "\"").c_str(), -1, &st, nullptr);
+            // The stored columns only: the generated sort keys are SQLite's to compute.
+            const std::string columns = storedColumns(db, t);
+            sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM club.\"" + t + "\"").c_str(), -1, &st, nullptr);
             r.columns = sqlite3_column_count(st);
-            r.insert = "INSERT INTO main.\"" + t + "\" VALUES (";
+            r.insert = "INSERT INTO main.\"" + t + "\" (" + columns + ") VALUES (";
             for (int i = 0; i < r.columns; ++i) r.insert += i ? ",?" : "?";
             r.insert += ")";
             while (sqlite3_step(st) == SQLITE_ROW) {
@@ -109,6 +123,8 @@ void DemoClub_raw(benchmark::State& state)
         sqlite3_exec(db, "DETACH DATABASE club", nullptr, nullptr, nullptr);
         state.ResumeTiming();
 
+        std::string failure;
+        auto tableOf = [](const Rows& r) { return r.insert.substr(0, r.insert.find(" (")) + ": "; };
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const auto& r : all) {
             sqlite3_stmt* ins = nullptr;
@@ -123,13 +139,19 @@ void DemoClub_raw(benchmark::State& state)
                     default: sqlite3_bind_text(ins, i + 1, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
                     }
                 }
-                if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+                if (sqlite3_step(ins) != SQLITE_DONE) failure = tableOf(r) + sqlite3_errmsg(db);
                 sqlite3_reset(ins);
+                if (!failure.empty()) break;
             }
             sqlite3_finalize(ins);
+            if (!failure.empty()) break;
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, failure.empty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
     }
 }
 

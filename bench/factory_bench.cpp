@@ -1,5 +1,5 @@
-// The record factories (TFTabFunc with TFNumber drawing each key) against one cursor that
-// appends the same postings with keys counted by hand, in one run.
+// The record factories (TFTabFunc with TFNumber drawing each key) against one prepared INSERT
+// of the same postings with keys counted by hand, in one run.
 #include "bench_folder.h"
 #include "ratio_main.h"
 
@@ -10,6 +10,7 @@
 #include "frame/tab_func.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -19,7 +20,8 @@ namespace {
 constexpr int kBookings = 10000;
 
 const bool registered =
-    bench::target("Factories", 1.5, "10 000 postings through Buchung_anlegen (keys drawn by TFNumber)");
+    bench::target("Factories", 1.5, "10 000 postings through Buchung_anlegen (keys drawn by TFNumber)",
+                  "one prepared INSERT of the same fields per posting, keys counted by hand, one transaction");
 
 struct Folder : bench::BenchFolder {
     Folder() : BenchFolder("lumo-factory-bench") {}
@@ -60,37 +62,44 @@ void Factories_lumo(benchmark::State& state)
     }
 }
 
+// The floor: one prepared INSERT of the same fields per posting, keys counted by hand.
 void Factories_raw(benchmark::State& state)
 {
     auto& f = folder();
-    ds::Table t(*f.db, "BUCHUNG");
-    t.open();
+    sqlite3* db = f.db->handle();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO BUCHUNG (BNr, Jahr, Konto, Betrag, Buchungstyp, Gegenkonto, Belegnr, Datum, Text, Steuer, "
+                       "Steuerschluessel, Prozent, Steuertyp, Steuerbetrag, Gebucht) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
+    auto text = [&](int i, const std::string& v) { sqlite3_bind_text(st, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT); };
     for (auto _ : state) {
         f.db->startTransaction();
         for (int i = 0; i < kBookings; ++i) {
             const auto d = booking(i);
-            t.append();
-            t.field("BNr").setInteger(i + 1);
-            t.field("Jahr").setInteger(d.Jahr);
-            t.field("Konto").setInteger(d.Konto);
-            t.field("Betrag").setMoney(d.Betrag);
-            t.field("Buchungstyp").setString(d.Buchungstyp);
-            t.field("Gegenkonto").setInteger(d.Gegenkonto);
-            t.field("Belegnr").setString(d.Belegnr);
-            t.field("Datum").setString(d.Datum);
-            t.field("Text").setString(d.Text);
-            t.field("Steuer").setBool(d.Steuer);
-            t.field("Steuerschluessel").setString(d.Steuerschluessel);
-            t.field("Prozent").setFloat(d.Prozent);
-            t.field("Steuertyp").setString(d.Steuertyp);
-            t.field("Steuerbetrag").setMoney(d.Steuerbetrag);
-            t.field("Gebucht").setBool(d.Gebucht);
-            t.post();
+            sqlite3_bind_int64(st, 1, i + 1);
+            sqlite3_bind_int64(st, 2, d.Jahr);
+            sqlite3_bind_int64(st, 3, d.Konto);
+            sqlite3_bind_int64(st, 4, d.Betrag.scaled());
+            text(5, d.Buchungstyp);
+            sqlite3_bind_int64(st, 6, d.Gegenkonto);
+            text(7, d.Belegnr);
+            text(8, d.Datum);
+            text(9, d.Text);
+            sqlite3_bind_int(st, 10, d.Steuer);
+            text(11, d.Steuerschluessel);
+            sqlite3_bind_double(st, 12, d.Prozent);
+            text(13, d.Steuertyp);
+            sqlite3_bind_int64(st, 14, d.Steuerbetrag.scaled());
+            sqlite3_bind_int(st, 15, d.Gebucht);
+            if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(st);
         }
         state.PauseTiming();
         f.db->rollback();
         state.ResumeTiming();
     }
+    sqlite3_finalize(st);
 }
 }  // namespace
 

@@ -28,7 +28,8 @@ constexpr int kPersons = 100000;
 constexpr int kBatch = 1000;
 constexpr int kYear = 2026;
 
-const bool registered = bench::target("AnnualInvoices", 3.0, "annual invoices of 100 000 persons computed, not stored");
+const bool registered = bench::target("AnnualInvoices", 3.0, "annual invoices of 100 000 persons computed, not stored",
+                                         "one SELECT joining every input of the invoices, every row read");
 
 ds::Value I(std::int64_t v) { return ds::Value{v}; }
 

@@ -27,7 +27,8 @@ namespace {
 constexpr int kPersons = 20000;
 
 const bool registered =
-    lumo::bench::target("CopyDataFolder", 1.5, "verified copy of a data folder, 20 000 persons (snapshot vs byte copy + check)");
+    lumo::bench::target("CopyDataFolder", 1.5, "verified copy of a data folder, 20 000 persons (snapshot vs byte copy + check)",
+                        "the file copied byte by byte and flushed, then PRAGMA integrity_check");
 
 struct Folder {
     fs::path dir = fs::temp_directory_path() / ("lumo-bench-copy-" + std::to_string(::getpid()));

@@ -1,10 +1,11 @@
 // The member window on 100 000 persons against raw SQLite, in one run.
 //   MemberOpen:   the window's logic opens (print marks, tenancy flags, display mode), the
 //                 grid model reads its first batch and the count is shown; raw: the same
-//                 count and the first 50 rows in name order.
+//                 count and the first 50 rows in name order, both through the filtered index of
+//                 the persons not deleted (its condition in the query, its sort-key order).
 //   MemberSearch: a surname typed into the search field until the grid shows the found row,
-//                 on a grid that has read only its first batch; raw: the 50 rows from that
-//                 name on.
+//                 on a grid that has read only its first batch; raw: the persons before the
+//                 typed name's sort key counted and the 50 rows from it, through the same index.
 //   MemberSearchWarm: the same on a grid that has read every row already (the user types the
 //                 next letters); raw as above.
 #include "person_grid.h"
@@ -33,9 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 const bool registered =
-    bench::target("MemberOpen", 5.0, "member window: open logic+grid on 100 000 persons, count, first rows") &&
-    bench::target("MemberSearch", 5.0, "member window: search a surname until the grid shows it (cold grid)") &&
-    bench::target("MemberSearchWarm", 5.0, "member window: search a surname, grid rows already read");
+    bench::target("MemberOpen", 5.0, "member window: open logic+grid on 100 000 persons, count, first rows",
+                  "count(*) in the filtered index; 50 rows WHERE its term ORDER BY the name sort keys") &&
+    bench::target("MemberSearch", 5.0, "member window: search a surname until the grid shows it (cold grid)",
+                  "count(*) WHERE term AND Name_sortkey < key(?); 50 rows from key(?) in sort-key order") &&
+    bench::target("MemberSearchWarm", 5.0, "member window: search a surname, grid rows already read",
+                  "as the cold search");
 
 using bench::paint;
 using bench::rawRows;
@@ -51,13 +55,15 @@ QApplication& app() { return bench::offscreenApp(); }
 
 const std::vector<frame::ui::TableModel::Column> kColumns = {{"Name", {}}, {"Vorname", {}}, {"Ort", {}}};
 
-const char* const kRawCount = "select count(*) from PERSON where Geloescht = 0";
-const char* const kRawFirst =
-    "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 order by Name, Vorname, rowid limit 50";
+// The list's persons through the filtered index, counted inside it, in its order.
+const std::string kRawCount = "select count(*) from PERSON where " + bench::kRawActive;
+const std::string kRawFirst =
+    "select rowid, Name, Vorname, Ort from PERSON where " + bench::kRawActive + " order by " + bench::kRawNameOrder + " limit 50";
 // Where the found person stands in the list: what a grid needs for its scroll position.
-const char* const kRawBefore = "select count(*) from PERSON where Geloescht = 0 and Name < ?";
-const char* const kRawFrom =
-    "select rowid, Name, Vorname, Ort from PERSON where Geloescht = 0 and Name >= ? order by Name, Vorname, rowid limit 50";
+const std::string kRawBefore =
+    "select count(*) from PERSON where " + bench::kRawActive + " and Name_sortkey < " + bench::kRawTypedKey;
+const std::string kRawFrom = "select rowid, Name, Vorname, Ort from PERSON where " + bench::kRawActive +
+                             " and Name_sortkey >= " + bench::kRawTypedKey + " order by " + bench::kRawNameOrder + " limit 50";
 
 void MemberOpen_lumo(benchmark::State& state)
 {
@@ -78,8 +84,8 @@ void MemberOpen_raw(benchmark::State& state)
     auto& f = folder();
     sqlite3_stmt* count = nullptr;
     sqlite3_stmt* first = nullptr;
-    sqlite3_prepare_v2(f.db->handle(), kRawCount, -1, &count, nullptr);
-    sqlite3_prepare_v2(f.db->handle(), kRawFirst, -1, &first, nullptr);
+    sqlite3_prepare_v2(f.db->handle(), kRawCount.c_str(), -1, &count, nullptr);
+    sqlite3_prepare_v2(f.db->handle(), kRawFirst.c_str(), -1, &first, nullptr);
     for (auto _ : state) {
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
@@ -127,8 +133,8 @@ void MemberSearch_raw(benchmark::State& state)
     auto& f = folder();
     sqlite3_stmt* before = nullptr;
     sqlite3_stmt* from = nullptr;
-    sqlite3_prepare_v2(f.db->handle(), kRawBefore, -1, &before, nullptr);
-    sqlite3_prepare_v2(f.db->handle(), kRawFrom, -1, &from, nullptr);
+    sqlite3_prepare_v2(f.db->handle(), kRawBefore.c_str(), -1, &before, nullptr);
+    sqlite3_prepare_v2(f.db->handle(), kRawFrom.c_str(), -1, &from, nullptr);
     size_t i = 0;
     for (auto _ : state) {
         const char* name = kSearches[i++ % std::size(kSearches)];

@@ -6,6 +6,7 @@
 
 #include "bench_folder.h"
 
+#include "datastore/sort_key.h"
 #include "frame/ui/cursor_grid.h"
 #include "silent_dialogs.h"
 
@@ -82,6 +83,13 @@ inline std::size_t rawRows(sqlite3_stmt* st, int columns = 3)
     sqlite3_reset(st);
     return chars;
 }
+
+// The floors' SQL. SQLite uses the filtered index of the persons not deleted only for a query
+// that carries its very condition; the name indexes hold the sort keys before the names; a
+// typed name is compared by its sort key.
+inline const std::string kRawActive = "(\"Geloescht\" IS NULL OR \"Geloescht\" = 0)";
+inline const std::string kRawNameOrder = "Name_sortkey, Name, Vorname_sortkey, Vorname, rowid";
+inline const std::string kRawTypedKey = lumo::ds::sortKeyExpression("?1");
 
 // The searches the grid benchmarks type, spread over the alphabet.
 inline const char* const kGridSearches[] = {"Bec", "Fuchs12", "Hoff", "Krü", "Möller2", "Peters", "Schulz9", "Wolf", "Zorn24"};

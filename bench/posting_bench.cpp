@@ -39,7 +39,8 @@ constexpr int kYear = 2026;
 constexpr int kVouchers = 10000;
 
 const bool registered =
-    bench::target("PostingRun", 3.0, "posting run: 10 000 vouchers, one transaction each, tax split on every third");
+    bench::target("PostingRun", 3.0, "posting run: 10 000 vouchers, one transaction each, tax split on every third",
+                  "prepared INSERT of the booking, UPDATE per charged account, of the booking and the voucher; a commit each");
 
 struct Voucher {
     std::int64_t konto, gegenkonto, cents;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and rewrites docs/PERFORMANCE.md from one run.
+# Builds the benchmarks (Release) and rewrites docs/PERFORMANCE.md from one run. A benchmark
+# program exits with 1 when one of its pairs fails or does not run: the script stops there and
+# leaves docs/PERFORMANCE.md as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
@@ -22,8 +24,9 @@ done
   echo "# Performance"
   echo
   echo "Measured with \`bash bench/run.sh\` on $(nproc) cores, $(date +%Y-%m-%d). Every row compares LUMO's"
-  echo "code with a raw baseline doing the same work in the same run; the ratio is what counts"
-  echo "(absolute times are noise on a shared machine)."
+  echo "code with its floor (the least SQL doing the same work, described in the row and below) in"
+  echo "the same run; the ratio is what counts. \"load\" is the one-minute load average when the"
+  echo "pair was measured (absolute times are noise on a shared machine)."
   echo
   echo "## Data store"
   echo

@@ -327,6 +327,7 @@ Value columnValue(sqlite3_stmt* st, int col)
 
 std::string mapLogicalLiterals(const std::string& sql)
 {
+    if (sql.find('\'') == std::string::npos) return sql;  // most statements bind their values
     std::string out;
     out.reserve(sql.size());
     size_t i = 0;

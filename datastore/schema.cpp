@@ -8,11 +8,13 @@
 namespace lumo::ds {
 
 namespace {
+// Names are ASCII apart from a few umlauts, which compare as they are. Every field access by
+// name goes through here, so the letters are folded inline rather than through the locale.
 bool equalNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
 }
 
 std::string upper(std::string s)

@@ -52,7 +52,38 @@ std::string indexFilter(const TableDef& t, const IndexDef& ix)
     if (ix.filter.empty()) return {};
     return " WHERE " + compileIndexFilter(ix.filter, t).sql;
 }
+// True when shorter names the first fields of longer, and longer has more.
+bool leads(const TableDef& t, const std::vector<std::string>& shorter, const std::vector<std::string>& longer)
+{
+    if (shorter.size() >= longer.size()) return false;
+    for (size_t i = 0; i < shorter.size(); ++i) {
+        const FieldDef* a = t.field(shorter[i]);
+        if (!a || a != t.field(longer[i])) return false;
+    }
+    return true;
+}
+
+// The longer index that serves ix, or null when ix needs a tree of its own.
+const std::vector<std::string>* servingIndex(const TableDef& t, const IndexDef& ix)
+{
+    if (ix.unique || !ix.filter.empty()) return nullptr;
+    if (!keyIsRowid(t) && leads(t, ix.fields, t.primaryKey)) return &t.primaryKey;
+    for (const auto& other : t.indexes) {
+        if (&other == &ix || !other.filter.empty() || !leads(t, ix.fields, other.fields)) continue;
+        const std::vector<std::string>* longer = servingIndex(t, other);
+        return longer ? longer : &other.fields;
+    }
+    return nullptr;
+}
 }  // namespace
+
+const std::vector<std::string>& indexOrder(const TableDef& t, const IndexDef& ix)
+{
+    const std::vector<std::string>* longer = servingIndex(t, ix);
+    return longer ? *longer : ix.fields;
+}
+
+bool hasOwnIndex(const TableDef& t, const IndexDef& ix) { return servingIndex(t, ix) == nullptr; }
 
 std::string addColumnSql(const FieldDef& f)
 {
@@ -94,7 +125,8 @@ std::vector<IndexSql> indexesOf(const TableDef& t)
                                                 where)});
     };
     if (!t.primaryKey.empty() && !keyIsRowid(t)) add(t.name + "_PK", true, indexColumns(t, t.primaryKey), "");
-    for (const auto& ix : t.indexes) add(t.name + "_" + ix.name, ix.unique, indexColumns(t, ix.fields), indexFilter(t, ix));
+    for (const auto& ix : t.indexes)
+        if (hasOwnIndex(t, ix)) add(t.name + "_" + ix.name, ix.unique, indexColumns(t, ix.fields), indexFilter(t, ix));
     for (const auto& f : t.fields)
         if (f.type == FieldType::AutoInc && !isRowidAutoInc(t, f))
             add(t.name + "_" + f.name + "_AUTO", true, quoteIdent(f.name), "");

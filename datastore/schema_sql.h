@@ -22,6 +22,16 @@ std::string sortKeyColumnSql(const FieldDef& f);
 // The sort-key columns a table carries (names of the fields whose key is stored).
 std::vector<const FieldDef*> sortKeyFields(const TableDef& t);
 
+// The fields that order a named index. An index that is neither unique nor filtered and whose
+// fields lead the primary key or another unfiltered index gets no B-tree of its own: the longer
+// index serves every search on its fields, and a second tree would only cost pages on every
+// commit. A view selected by the shorter index's name orders by the longer one's fields (its
+// records in the same order, ties broken by the longer index instead of by row order).
+const std::vector<std::string>& indexOrder(const TableDef& t, const IndexDef& ix);
+
+// True when the named index has a B-tree of its own (see indexOrder).
+bool hasOwnIndex(const TableDef& t, const IndexDef& ix);
+
 struct IndexSql {
     std::string name;    // the SQL index name: table + "_" + index name
     std::string create;  // CREATE [UNIQUE] INDEX ..., exactly as SQLite keeps it in sqlite_master

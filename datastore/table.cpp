@@ -2,6 +2,7 @@
 
 #include "datastore/field_convert.h"
 #include "datastore/filter.h"
+#include "datastore/schema_sql.h"
 #include "datastore/sort_key.h"
 #include "datastore/table_sql.h"
 
@@ -158,7 +159,7 @@ void Table::setIndexName(const std::string& indexName)
     } else {
         auto it = std::find_if(def->indexes.begin(), def->indexes.end(),
                                [&](const IndexDef& ix) { return equalNoCase(ix.name, indexName); });
-        if (it != def->indexes.end()) order = it->fields;
+        if (it != def->indexes.end()) order = indexOrder(*def, *it);
         else if (def->field(indexName)) order = {def->field(indexName)->name};  // single-field index named by its field
         else throw DbError("Index " + indexName + " existiert nicht in Tabelle " + def->name + ".", def->name);
     }

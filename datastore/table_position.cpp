@@ -22,6 +22,23 @@ namespace lumo::ds {
 namespace {
 constexpr std::int64_t kRankStep = 512;
 
+// SQLite takes a filtered index for a view whose filter carries the index's condition, also
+// when the filter reads other columns too: the count then visits every entry of the index and
+// reads its row (81 ms on 100 000 persons, where reading the table once takes 9 ms). Such a
+// count reads the table instead; an index that covers the count or narrows it stays in use.
+bool walksIndexWithLookups(Database& db, const std::string& table, const std::string& sql, const std::vector<Value>& params)
+{
+    StatementLease plan = db.borrow("EXPLAIN QUERY PLAN " + sql);
+    bindValues(plan.get(), params);
+    const std::string scan = "SCAN " + table + " USING INDEX ";
+    bool walks = false;
+    while (sqlite3_step(plan.get()) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
+        if (detail && std::string(detail).rfind(scan, 0) == 0) walks = true;
+    }
+    return walks;
+}
+
 // SQLite's order of two stored values: NULL, then numbers by value, then texts bytewise (the
 // order's columns use the binary collation).
 int compareStored(const Value& a, const Value& b)
@@ -104,10 +121,13 @@ std::int64_t Table::recordCount()
     const std::string where = viewWhere(params);
     const std::string view = quoteIdent(m_name) + " WHERE " + where + " ORDER BY " + orderBy(false);
     if (const RankSamples* valid = currentRankSamples(view, params)) return valid->count;
-    auto st = statement("SELECT count(*) FROM " + quoteIdent(m_name) + " WHERE " + where, params);
+    const std::string count = "SELECT count(*) FROM " + quoteIdent(m_name);
+    const std::string sql = count + " WHERE " + where;
+    auto st = statement(walksIndexWithLookups(m_db, m_name, sql, params) ? count + " NOT INDEXED WHERE " + where : sql, params);
     stepRow(st.get());
     return sqlite3_column_int64(st.get(), 0);
 }
+
 
 std::int64_t Table::countBefore(const KeyTerms& key, std::int64_t limit)
 {

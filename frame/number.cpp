@@ -4,7 +4,10 @@
 #include "datastore/filter.h"
 #include "datastore/schema.h"
 
+#include <sqlite3.h>
+
 #include <array>
+#include <map>
 
 namespace lumo::frame {
 
@@ -40,21 +43,43 @@ NumberedTable numberedTable(const std::string& name)
     return {};
 }
 
+namespace {
+// The statement that reads the last key of each numbered table, built once from the
+// declarations: the factories draw a key for every record they create.
+const std::string* lastKeySql(const std::string& name)
+{
+    static const std::map<std::string, std::string> statements = [] {
+        std::map<std::string, std::string> out;
+        for (const auto& e : kNumbered) {
+            const ds::TableDef* def = ds::findTable(e.table);
+            if (!def) continue;
+            // The last record in primary index order, as a cursor's last() would find it.
+            std::string order;
+            for (const auto& f : def->primaryKey) order += ds::quoteIdent(f) + " DESC,";
+            out[e.name] = "SELECT " + ds::quoteIdent(e.key) + " FROM " + ds::quoteIdent(def->name) + " ORDER BY " + order +
+                          "rowid DESC LIMIT 1";
+        }
+        return out;
+    }();
+    const auto it = statements.find(name);
+    return it == statements.end() ? nullptr : &it->second;
+}
+}  // namespace
+
 std::int64_t TFNumber::number_get_next(const std::string& name)
 {
-    const NumberedTable target = numberedTable(name);
-    const ds::TableDef* def = target.table.empty() ? nullptr : ds::findTable(target.table);
-    if (!def) return -1;
-    // The last record in primary index order, as a cursor's last() would find it.
-    std::string order;
-    for (const auto& f : def->primaryKey) order += ds::quoteIdent(f) + " DESC,";
-    const std::string sql = "SELECT " + ds::quoteIdent(target.keyField) + " FROM " + ds::quoteIdent(def->name) +
-                            " ORDER BY " + order + "rowid DESC LIMIT 1";
+    const std::string* sql = lastKeySql(name);
+    if (!sql) return -1;
     try {
-        const auto rows = m_db.queryRows(sql);
-        if (rows.empty() || ds::isNull(rows[0][0])) return 1;
-        const auto* last = std::get_if<std::int64_t>(&rows[0][0]);
-        return last ? *last + 1 : -1;
+        ds::StatementLease st = m_db.borrow(*sql);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE) return 1;
+        if (rc != SQLITE_ROW) return -1;
+        switch (sqlite3_column_type(st.get(), 0)) {
+        case SQLITE_NULL: return 1;
+        case SQLITE_INTEGER: return sqlite3_column_int64(st.get(), 0) + 1;
+        default: return -1;
+        }
     } catch (const ds::DbError&) {
         return -1;
     }

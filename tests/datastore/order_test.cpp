@@ -171,6 +171,45 @@ TEST_F(GermanOrder, ViewsFilteredLikeAnIndexCountInsideIt)
     }
 }
 
+// A filter that carries a filtered index's condition and reads other columns too must not be
+// counted by walking that index and reading every row behind it (nine times a table scan on
+// 100 000 persons): the count covers itself in an index, narrows through one, or reads the table.
+TEST_F(GermanOrder, CountsReadNoRowThroughAFilteredIndex)
+{
+    folder.db->execute("UPDATE PERSON SET Geloescht = (PNr IN (3, 7)), Mitglied = (PNr <> 5), Beitragsschluessel = "
+                       "CASE PNr WHEN 5 THEN 'b' WHEN 6 THEN 'e' ELSE 'a' END");
+    // The plans of the counts the cursor runs, read from the statements it steps.
+    std::vector<std::string> counts;
+    sqlite3_trace_v2(
+        folder.db->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* st, void*) {
+            const std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            if (sql.rfind("SELECT count(*) FROM \"PERSON\"", 0) == 0) static_cast<std::vector<std::string>*>(out)->push_back(sql);
+            return 0;
+        },
+        &counts);
+    struct Case { const char* filter; std::int64_t count; };
+    const Case cases[] = {
+        {"(Geloescht = 'FALSE')", 6},
+        {"(Geloescht = 'FALSE')and (Mitglied = 'TRUE')", 5},
+        {"(Geloescht = 'FALSE') and ((Mitglied = 'TRUE') or (Beitragsschluessel = 'b'))", 6},
+        {"(Beitragsschluessel <> 'b' ) and (Geloescht = 'FALSE') and (Mitglied = 'TRUE')", 5},
+    };
+    for (const auto& c : cases) {
+        counts.clear();
+        t.setFilter(c.filter);
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), c.count) << c.filter;
+        ASSERT_FALSE(counts.empty()) << c.filter;
+        for (const auto& sql : counts)
+            for (const auto& row : folder.db->queryRows("EXPLAIN QUERY PLAN " + sql)) {
+                const auto detail = std::get<std::string>(row.back());
+                EXPECT_EQ(detail.find("USING INDEX"), std::string::npos) << c.filter << ": " << detail;
+            }
+    }
+    sqlite3_trace_v2(folder.db->handle(), 0, nullptr, nullptr);
+}
+
 TEST_F(GermanOrder, TheSqliteToolCanCheckAndChangeTheFile)
 {
     const auto file = folder.db->file();

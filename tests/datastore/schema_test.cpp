@@ -2,6 +2,7 @@
 #include "datastore/folders.h"
 #include "datastore/installation.h"
 #include "datastore/schema.h"
+#include "datastore/table.h"
 
 #include "fixture.h"
 
@@ -87,4 +88,66 @@ TEST(Schema, EveryInvoiceItemKindHasItsAccountsInTheChart)
                 << "group of kind " << kind;
         }
     }
+}
+
+// Every commit writes a page of each index the row is in. A named index whose fields lead a
+// longer index keeps its name for the program but no tree of its own: the longer index orders
+// and searches for it.
+TEST(Schema, AnIndexLeadingALongerOneIsServedByIt)
+{
+    TempDir dir;
+    initInstallation(dir.path());
+    auto db = Database::open(dir.path() / "Daten");
+    struct Case {
+        const char* table;
+        const char* index;
+        bool ownTree;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"JAHRESRECHNUNG", "iPNr", false, {"PNr", "Rechnungsjahr"}},      // leads the primary key
+        {"PERSON", "iName", false, {"Name", "Vorname"}},                  // leads another named index
+        {"PERSON", "iNameVorname", true, {"Name", "Vorname"}},
+        {"JAHRESRECHNUNG", "iRechnungsnr", true, {"Rechnungsnr"}},        // unique: a tree of its own
+        {"PERSON", "iNameVornameAktiv", true, {"Name", "Vorname"}},       // filtered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.index);
+        EXPECT_EQ(db->queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                               {Value{std::string(c.table) + "_" + c.index}}),
+                  c.ownTree ? 1 : 0);
+        Table t(*db, c.table);
+        t.setIndexName(c.index);
+        EXPECT_EQ(t.indexName(), c.index);
+        EXPECT_EQ(t.indexFields(), c.order);
+    }
+
+    // A view through the served name finds its records by the longer index, without a sort.
+    Table invoices(*db, "JAHRESRECHNUNG");
+    invoices.setIndexName("iPNr");
+    invoices.open();
+    for (const auto& [pnr, year] : std::vector<std::pair<int, const char*>>{{2, "2026"}, {1, "2026"}, {2, "2025"}}) {
+        invoices.append();
+        invoices.field("Rechnungsnr").setInteger(std::stoll(year + std::to_string(pnr)));
+        invoices.field("PNr").setInteger(pnr);
+        invoices.field("Rechnungsjahr").setString(year);
+        invoices.field("Rechnungsdatum").setString("02.01.2026");
+        invoices.field("Rechnungsbetrag").setMoney(Money::fromCents(100));
+        invoices.field("Restbetrag").setMoney(Money::fromCents(100));
+        invoices.field("Sollstellung").setBool(false);
+        invoices.field("Gedruckt").setBool(false);
+        invoices.post();
+    }
+    std::vector<std::string> walked;
+    for (invoices.first(); !invoices.eof(); invoices.next())
+        walked.push_back(invoices.field("PNr").asString() + "/" + invoices.field("Rechnungsjahr").asString());
+    EXPECT_EQ(walked, (std::vector<std::string>{"1/2026", "2/2025", "2/2026"}));
+    invoices.setRange({Value{std::int64_t{2}}}, {Value{std::int64_t{2}}});
+    EXPECT_EQ(invoices.recordCount(), 2);
+    std::string plan;
+    for (const auto& row : db->queryRows("EXPLAIN QUERY PLAN SELECT rowid FROM JAHRESRECHNUNG WHERE PNr = 2 ORDER BY PNr, "
+                                         "Rechnungsjahr_sortkey, Rechnungsjahr, rowid"))
+        plan += std::get<std::string>(row.back()) + "\n";
+    EXPECT_NE(plan.find("JAHRESRECHNUNG_PK"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }

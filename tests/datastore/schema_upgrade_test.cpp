@@ -26,6 +26,7 @@ enum class Layout {
     First,         // columns only, indexes over the plain fields, no layout number
     SortKeys,      // generated sort-key columns, indexes over them, no filtered indexes
     MissingParts,  // today's layout without one table and one field (fields added since)
+    OwnTrees,      // today's layout with a tree for every named index, also one a longer index serves
 };
 
 std::string text(const Value& v)
@@ -45,7 +46,7 @@ void createLayout(Database& db, Layout layout)
 {
     for (const auto& t : allTables()) {
         if (layout == Layout::MissingParts && t.name == "SONDERFUNKTION") continue;
-        if (layout == Layout::SortKeys || layout == Layout::MissingParts) {
+        if (layout != Layout::First) {
             std::string cols;
             for (const auto& f : t.fields) {
                 if (layout == Layout::MissingParts && t.name == "PERSON" && f.name == "Bemerkung") continue;
@@ -57,8 +58,20 @@ void createLayout(Database& db, Layout layout)
             db.execute("CREATE TABLE " + quoteIdent(t.name) + " (" + cols + ")");
             for (const auto& ix : indexesOf(t)) {
                 const bool filtered = ix.create.find(" WHERE ") != std::string::npos;
-                if (layout == Layout::MissingParts || !filtered) db.execute(ix.create);
+                if (layout != Layout::SortKeys || !filtered) db.execute(ix.create);
             }
+            if (layout == Layout::OwnTrees)
+                for (const auto& ix : t.indexes) {
+                    if (hasOwnIndex(t, ix)) continue;
+                    std::string keyed;
+                    for (const auto& name : ix.fields) {
+                        const FieldDef* f = t.field(name);
+                        if (hasSortKeyColumn(t, *f)) keyed += (keyed.empty() ? "" : ",") + quoteIdent(sortKeyColumn(f->name));
+                        keyed += (keyed.empty() ? "" : ",") + quoteIdent(f->name);
+                    }
+                    db.execute("CREATE INDEX " + quoteIdent(t.name + "_" + ix.name) + " ON " + quoteIdent(t.name) + " (" +
+                               keyed + ")");
+                }
             continue;
         }
         std::string cols;
@@ -154,6 +167,7 @@ TEST(SchemaUpgrade, EveryEarlierLayoutOpensWithTheCurrentOneAndKeepsItsData)
         {"sort keys without filtered indexes", Layout::SortKeys, {"Index PERSON_iNameVornameAktiv angelegt"}},
         {"a table and a field added since", Layout::MissingParts,
          {"Tabelle SONDERFUNKTION angelegt", "Feld PERSON.Bemerkung angelegt"}},
+        {"an index served by a longer one", Layout::OwnTrees, {"Index JAHRESRECHNUNG_iPNr entfernt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +200,7 @@ TEST(SchemaUpgrade, EveryEarlierLayoutOpensWithTheCurrentOneAndKeepsItsData)
 
         // The protocol says what was done and where the copy from before lies.
         const auto lines = protocol(*db);
-        EXPECT_TRUE(has(lines, "Datenbank auf den Aufbau 3 umgestellt (bisher 0)")) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(has(lines, "Datenbank auf den Aufbau " + std::to_string(kSchemaVersion) + " umgestellt (bisher 0)")) << ::testing::PrintToString(lines);
         EXPECT_TRUE(has(lines, "  " + up.safetyCopy.filename().string()));
         for (const auto& step : c.stepsDone) EXPECT_TRUE(has(lines, step)) << step;
 
