@@ -1,10 +1,10 @@
-// One QApplication for the member window tests, offscreen, with Qt's German texts.
+// One QApplication for a window test program, offscreen, with Qt's German texts.
 #include "frame/ui/translations.h"
 #include "tests/common/qt_app_env.h"
 
 #include <QApplication>
 
-LUMO_QT_TEST_ENVIRONMENT(QApplication, "masterdata_ui_tests", [](QApplication& app) {
+LUMO_QT_TEST_ENVIRONMENT(QApplication, "lumo_ui_tests", [](QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("LUMO 5.0"));
     lumo::frame::ui::installGermanTranslations(app);
 })
