@@ -20,7 +20,7 @@ namespace lumo::billing::ui {
 
 namespace {
 
-QLabel* named(const char* objectName, QWidget* parent, const QString& text = {})
+QLabel* namedLabel(const char* objectName, QWidget* parent, const QString& text = {})
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(objectName));
@@ -34,9 +34,9 @@ QGroupBox* billGroup(const char* objectName, const QString& title, const char* d
     box->setObjectName(QString::fromLatin1(objectName));
     auto* g = new QGridLayout(box);
     g->addWidget(new QLabel(QStringLiteral("vom"), box), 0, 0);
-    g->addWidget(named(date, box), 0, 1);
+    g->addWidget(namedLabel(date, box), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Betrag"), box), 1, 0);
-    g->addWidget(named(amount, box), 1, 1);
+    g->addWidget(namedLabel(amount, box), 1, 1);
     g->setColumnStretch(2, 1);
     return box;
 }
@@ -262,18 +262,18 @@ bool TFAbJahresErstellung::prepare()
     auto* invoice = new QGroupBox(QStringLiteral("Rechnung"), m_body);
     invoice->setObjectName(QStringLiteral("GroupRechnung"));
     auto* g = new QGridLayout(invoice);
-    auto* title = named("LabelRechnung", invoice);
+    auto* title = namedLabel("LabelRechnung", invoice);
     title->setWordWrap(true);
     g->addWidget(title, 0, 0, 1, 3);
-    g->addWidget(named("LabelVom", invoice, QStringLiteral("vom")), 1, 0);
-    g->addWidget(named("LabelRechnungsdatum", invoice), 1, 1);
-    g->addWidget(named("LabelTextRechnungsbetrag", invoice, QStringLiteral("Rechnungsbetrag")), 2, 0);
-    auto* total = named("LabelRechnungsbetrag", invoice);
+    g->addWidget(namedLabel("LabelVom", invoice, QStringLiteral("vom")), 1, 0);
+    g->addWidget(namedLabel("LabelRechnungsdatum", invoice), 1, 1);
+    g->addWidget(namedLabel("LabelTextRechnungsbetrag", invoice, QStringLiteral("Rechnungsbetrag")), 2, 0);
+    auto* total = namedLabel("LabelRechnungsbetrag", invoice);
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);
     g->addWidget(total, 2, 1);
-    auto* status = named("LabelStatus", invoice);
+    auto* status = namedLabel("LabelStatus", invoice);
     status->setFont(bold);
     status->setStyleSheet(QStringLiteral("color: #1f5f2a"));
     g->addWidget(status, 3, 0, 1, 3);

@@ -13,7 +13,7 @@ namespace lumo::billing::ui {
 
 namespace {
 
-QLabel* named(const char* objectName, QWidget* parent, bool right = false)
+QLabel* valueLabel(const char* objectName, QWidget* parent, bool right = false)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(objectName));
@@ -32,7 +32,7 @@ QWidget* page(QWidget* parent, const std::vector<std::vector<const char*>>& rows
         for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
             const char* cell = rows[r][c];
             if (cell[0] == '!') grid->addWidget(new QLabel(QString::fromUtf8(cell + 1), w), r, c);
-            else grid->addWidget(named(cell, w, c == 1), r, c);
+            else grid->addWidget(valueLabel(cell, w, c == 1), r, c);
         }
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(static_cast<int>(rows.size()), 1);
@@ -66,8 +66,8 @@ bool TFAbJahresVorschau::prepare()
     auto* address = new QGroupBox(QStringLiteral("Anschrift"), this);
     address->setObjectName(QStringLiteral("GroupAnschrift"));
     auto* a = new QVBoxLayout(address);
-    for (const char* n : {"LabelAnrede", "LabelName", "LabelStrasse", "LabelOrt"}) a->addWidget(named(n, address));
-    auto* status = named("LabelStatus", address);
+    for (const char* n : {"LabelAnrede", "LabelName", "LabelStrasse", "LabelOrt"}) a->addWidget(valueLabel(n, address));
+    auto* status = valueLabel("LabelStatus", address);
     QFont bold = status->font();
     bold.setBold(true);
     status->setFont(bold);
@@ -85,19 +85,19 @@ bool TFAbJahresVorschau::prepare()
     auto* partner = new QGroupBox(QStringLiteral("Partner"), fees);
     partner->setObjectName(QStringLiteral("GroupPartner"));
     auto* pg = new QGridLayout(partner);
-    pg->addWidget(named("LabelPartner", partner), 0, 0, 1, 2);
+    pg->addWidget(valueLabel("LabelPartner", partner), 0, 0, 1, 2);
     const char* const kPartner[][2] = {{"LabelTextPartnerBeitragVerein", "LabelPartnerBeitragVerein"},
                                        {"LabelTextPartnerBeitragLand", "LabelPartnerBeitragLand"},
                                        {"LabelTextPartnerBeitrag1", "LabelPartnerBeitrag1"},
                                        {"LabelTextPartnerBeitrag2", "LabelPartnerBeitrag2"}};
     for (int i = 0; i < 4; ++i) {
-        pg->addWidget(named(kPartner[i][0], partner), i + 1, 0);
-        pg->addWidget(named(kPartner[i][1], partner, true), i + 1, 1);
+        pg->addWidget(valueLabel(kPartner[i][0], partner), i + 1, 0);
+        pg->addWidget(valueLabel(kPartner[i][1], partner, true), i + 1, 1);
     }
     auto* feeGrid = static_cast<QGridLayout*>(fees->layout());
     feeGrid->addWidget(partner, 4, 0, 1, 3);
     feeGrid->addWidget(new QLabel(QStringLiteral("Summe Beiträge:"), fees), 5, 0);
-    feeGrid->addWidget(named("LabelBeitragSumme", fees, true), 5, 1);
+    feeGrid->addWidget(valueLabel("LabelBeitragSumme", fees, true), 5, 1);
     feeGrid->setRowStretch(4, 0);
     feeGrid->setRowStretch(6, 1);
     m_pages->addTab(fees, QStringLiteral("&Beiträge"));
@@ -122,12 +122,12 @@ bool TFAbJahresVorschau::prepare()
     auto* total = new QGroupBox(QStringLiteral("Rechnung"), this);
     total->setObjectName(QStringLiteral("GroupRechnung"));
     auto* tg = new QGridLayout(total);
-    tg->addWidget(named("LabelRechnungsname", total), 0, 0, 1, 2);
+    tg->addWidget(valueLabel("LabelRechnungsname", total), 0, 0, 1, 2);
     tg->addWidget(new QLabel(QStringLiteral("Rechnungsbetrag:"), total), 1, 0);
-    auto* sum = named("LabelSumme", total, true);
+    auto* sum = valueLabel("LabelSumme", total, true);
     sum->setFont(bold);
     tg->addWidget(sum, 1, 1);
-    auto* error = named("LabelFehler", total);
+    auto* error = valueLabel("LabelFehler", total);
     error->setStyleSheet(QStringLiteral("color: #b00000"));
     error->setWordWrap(true);
     tg->addWidget(error, 2, 0, 1, 2);

@@ -1,15 +1,13 @@
 # Frame windows and start: the start sequence (logic, scripted dialogs), the main window and
 # the frame's dialogs (offscreen), the grid model, the single instance of the program.
 lumo_test(frame_ui_tests frame
-    ${CMAKE_CURRENT_LIST_DIR}/ui_qt_env.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_start_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_windows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_single_instance_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_pattern_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../datastore/fixture.cpp
 )
 target_include_directories(frame_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../datastore)
-target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui Qt6::Test)
+target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui Qt6::Test lumo_test_widgets_env lumo_test_datastore)
 target_compile_definitions(frame_ui_tests PRIVATE LUMO_PROGRAM="$<TARGET_FILE:lumo>")
 add_dependencies(frame_ui_tests lumo)
 set_tests_properties(frame_ui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
