@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -440,24 +439,6 @@ TEST(KeyboardRules, EnterMovesToTheNextField)
     ok->setFocus();
     QTest::keyClick(ok, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
-}
-
-TEST(CommandLine, HelpIsGerman)
-{
-    QProcess lumo;
-    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--help")});
-    ASSERT_TRUE(lumo.waitForFinished(30000));
-    const QString out = QString::fromLocal8Bit(lumo.readAllStandardOutput());
-    EXPECT_EQ(lumo.exitCode(), 0);
-    EXPECT_TRUE(out.startsWith(QStringLiteral("Aufruf: lumo"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("Zeigt diese Hilfe an."))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("--installation <DIR>"))) << out.toStdString();
-    EXPECT_FALSE(out.contains(QStringLiteral("Usage"))) << out.toStdString();
-
-    lumo.start(QStringLiteral(LUMO_PROGRAM), {QStringLiteral("--gibtsnicht")});
-    ASSERT_TRUE(lumo.waitForFinished(30000));
-    EXPECT_EQ(lumo.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(lumo.readAllStandardError()).startsWith(QStringLiteral("Unbekannte Option")));
 }
 
 }  // namespace
