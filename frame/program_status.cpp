@@ -2,6 +2,7 @@
 
 #include "datastore/database.h"
 #include "datastore/money.h"
+#include "datastore/sort_key.h"
 #include "datastore/table.h"
 
 namespace lumo::frame {
@@ -23,8 +24,10 @@ std::optional<ProgramStatus> readProgramStatus(ds::Database& db)
     // A run posts every invoice it creates: an unposted one was left by a run that did not end,
     // while creating (the year not marked created) or while posting.
     if (db.hasTable("JAHRESRECHNUNG"))
-        s.unfinishedRun = db.queryInt("SELECT count(*) FROM (SELECT 1 FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ? AND "
-                                      "Sollstellung = 0 LIMIT 1)",
+        // Through the year index (its sort key leads it): the status is read whenever a window
+        // opens, and a scan would read every invoice of every year each time.
+        s.unfinishedRun = db.queryInt("SELECT count(*) FROM (SELECT 1 FROM JAHRESRECHNUNG WHERE Rechnungsjahr_sortkey = " +
+                                          ds::sortKeyExpression("?1") + " AND Rechnungsjahr = ?1 AND Sollstellung = 0 LIMIT 1)",
                                       {ds::Value{std::to_string(s.Jahresrechnung)}}) > 0;
     return s;
 }
