@@ -1,6 +1,6 @@
 #include "frame/wechsel.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
 #include "datastore/schema.h"

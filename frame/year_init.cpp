@@ -1,6 +1,6 @@
 #include "frame/year_init.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
