@@ -20,6 +20,7 @@
 #include "frame/protocol.h"
 #include "maintenance/restore_journal.h"
 #include "printing/ui/report_preview.h"
+#include "yearend/wechsel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
 
     lumo::frame::ui::MainOptions options;
     options.installation = dir;
+    options.hooks.jahreswechselKalender = lumo::yearend::calendarYearChange;
     lumo::frame::ui::TFMain window(std::move(options), std::move(registry));
     QObject::connect(&instance, &lumo::frame::ui::SingleInstance::activationRequested, &window,
                      &lumo::frame::ui::TFMain::bringToFront);

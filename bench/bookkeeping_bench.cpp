@@ -6,7 +6,7 @@
 // computes the same values inline.
 #include "ratio_main.h"
 
-#include "bookkeeping/balance.h"
+#include "accounts/balance.h"
 #include "datastore/database.h"
 #include "datastore/installation.h"
 

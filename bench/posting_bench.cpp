@@ -9,8 +9,8 @@
 #include "ratio_main.h"
 #include "silent_dialogs.h"
 
-#include "bookkeeping/balance.h"
-#include "bookkeeping/chart.h"
+#include "accounts/balance.h"
+#include "accounts/chart.h"
 #include "bookkeeping/posting.h"
 #include "bookkeeping/posting_run.h"
 #include "bookkeeping/tax_accounts.h"

@@ -1,7 +1,7 @@
 #include "billing/definitions.h"
 
 #include "billing/amount_input.h"
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "billing/values.h"
 #include "datastore/database.h"
 #include "datastore/transaction.h"

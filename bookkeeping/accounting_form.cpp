@@ -1,6 +1,6 @@
 #include "bookkeeping/accounting_form.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/tax_accounts.h"
 #include "bookkeeping/unit.h"
 #include "datastore/table.h"

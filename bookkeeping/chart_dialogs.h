@@ -19,7 +19,7 @@
 // ButtonUebernehmen; "Neues Konto" adds PanelGruppen, EditKontoNr, EditBezeichnung and the
 // tax panel.
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/tax_panel.h"
 #include "frame/field_input.h"
 #include "frame/form_state.h"

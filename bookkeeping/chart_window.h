@@ -24,7 +24,7 @@
 // ButtonHinzufuegen, ButtonAendern, ButtonLoeschen, ButtonAbgleich (and the menu entries of
 // the same actions).
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "frame/form_state.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "bookkeeping/opening_balance.h"
 
-#include "bookkeeping/balance.h"
-#include "bookkeeping/chart.h"
+#include "accounts/balance.h"
+#include "accounts/chart.h"
 #include "bookkeeping/posting.h"
 #include "datastore/database.h"
 #include "datastore/money.h"

@@ -12,7 +12,7 @@
 // Years: the closing year J and J + 1. The booking date must lie in the year shown, so an
 // opening balance of J + 1 never carries a date of J.
 
-#include "bookkeeping/balance.h"
+#include "accounts/balance.h"
 #include "datastore/money.h"
 #include "frame/date_text.h"
 

@@ -1,6 +1,6 @@
 #include "bookkeeping/payment_accounts.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"

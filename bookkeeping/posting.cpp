@@ -1,6 +1,6 @@
 #include "bookkeeping/posting.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/database.h"
 #include "datastore/table.h"

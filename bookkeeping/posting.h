@@ -30,7 +30,7 @@
 // Nothing here starts or ends a transaction: the caller brackets a booking and both account
 // updates in one, so that either all of them happen or none (posting_run.h does).
 
-#include "bookkeeping/balance.h"
+#include "accounts/balance.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/money.h"
 

@@ -1,6 +1,6 @@
 #include "bookkeeping/posting_run.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/posting.h"
 #include "datastore/database.h"
 #include "datastore/table.h"

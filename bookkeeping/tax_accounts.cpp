@@ -1,6 +1,6 @@
 #include "bookkeeping/tax_accounts.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/tab_func.h"

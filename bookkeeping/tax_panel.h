@@ -11,7 +11,7 @@
 // Widgets: PanelSteuer, LabelSteuerart (the group's tax kind), ComboBoxSteuerschluessel,
 // LabelProzent (the key's percentage), CheckBoxAutomatisch.
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/tax_accounts.h"
 #include "frame/form_state.h"
 

@@ -1,6 +1,6 @@
 #include "bookkeeping/voucher_window.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/posting_run.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/database.h"

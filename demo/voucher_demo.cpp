@@ -2,7 +2,7 @@
 // voucher window's and the opening-balance window's logic: bank fees, the water supplier,
 // insurance premiums, donations, the drinks of the summer festival (with input and output
 // tax), each month from January to November.
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/opening_balance.h"
 #include "bookkeeping/posting_run.h"
 #include "bookkeeping/voucher_window.h"

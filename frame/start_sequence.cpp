@@ -12,7 +12,6 @@
 #include "frame/number.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
-#include "frame/wechsel.h"
 #include "frame/year_init.h"
 
 #include <QDate>
@@ -93,14 +92,6 @@ StartSequence::StartSequence(ds::Database& db, UserDialogs& dialogs, fs::path in
     m_tabFunc = std::make_unique<TFTabFunc>(m_db, *m_number, m_dialogs);
     if (!m_hooks.datenbankInit)
         m_hooks.datenbankInit = [this](int year) { return !DatenbankInit(*m_tabFunc, year); };
-    if (!m_hooks.jahreswechselKalender && m_hooks.progress)
-        m_hooks.jahreswechselKalender = [this](int year) {
-            TFWechsel wechsel(*m_tabFunc, *m_hooks.progress);
-            const bool ok = !wechsel.JahreswechselKalender(year);
-            // Like every long run, the change ends with its protocol when it wrote one.
-            TFProtDruck(m_db, m_dialogs).previewIfNotEmpty();
-            return ok;
-        };
 }
 
 StartSequence::~StartSequence() = default;
@@ -230,7 +221,8 @@ bool StartSequence::yearChange(int year)
     m_db.commitIfOpen();
     bool ok = false;
     try {
-        ok = m_hooks.jahreswechselKalender && m_hooks.jahreswechselKalender(year);
+        ok = m_hooks.jahreswechselKalender && m_hooks.progress &&
+             m_hooks.jahreswechselKalender(*m_tabFunc, *m_hooks.progress, year);
         if (ok) m_db.commitIfOpen();
     } catch (const std::exception&) {
         ok = false;

@@ -19,7 +19,8 @@
 //
 // Every question and message goes through UserDialogs; the two long runs of the start
 // (initialising a new data folder, the calendar-year change) and the picture handling
-// are hooks, so that the window layer supplies them and tests can make them fail.
+// are hooks, so that tests can make them fail; the year change lives above the frame
+// (yearend/), and the program sets its hook.
 // Data upgrades that fail are rolled back, reported and tried again at the next start;
 // they never block the menus. A data folder of an earlier layout of this program gets the
 // current one first (datastore/schema_upgrade.h); when that fails the start ends as DataError.
@@ -118,14 +119,17 @@ struct CloseResult {
 };
 
 class Progress;
+class TFTabFunc;
 
 struct StartHooks {
     // Initialises a new data folder for the confirmed year; false on error.
     // Missing: DatenbankInit.
     std::function<bool(int year)> datenbankInit;
-    // The calendar-year change to year; false on error. Runs with no transaction open.
-    // Missing: TFWechsel::JahreswechselKalender reporting to progress.
-    std::function<bool(int year)> jahreswechselKalender;
+    // The calendar-year change to year, on the start's record factories and reporting to
+    // progress; false on error. Runs with no transaction open. The change lives above the
+    // frame (yearend/), so the program sets this hook. Missing, or without progress: the
+    // change fails.
+    std::function<bool(TFTabFunc& tabFunc, Progress& progress, int year)> jahreswechselKalender;
     Progress* progress = nullptr;
     // Background picture choice (the "Hintergrundbild" window); returns the picture name.
     // Missing: the default picture.
@@ -136,7 +140,6 @@ struct StartHooks {
 };
 
 class TFNumber;
-class TFTabFunc;
 
 class StartSequence {
 public:

@@ -22,7 +22,7 @@
 // Factories never start, commit or roll back a transaction: the caller owns it and rolls back
 // when Fehler is set.
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/money.h"
 
 #include <cstdint>
@@ -172,7 +172,7 @@ public:
     TabFuncResult Konto_anlegen(const KontoDaten& d);                      // "Konto"
     // The one way an account is created from a group of the chart: Kontengruppe = the
     // group's Kgr, name = the group's Bezeichnung, SaldoText = the group's natural side (see
-    // bookkeeping/balance.h), tax key "0", not automatic, not closed, totals zero, unless
+    // accounts/balance.h), tax key "0", not automatic, not closed, totals zero, unless
     // `d` says otherwise. Everything else as Konto_anlegen.
     TabFuncResult Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGroup& group, const KontoAusGruppe& d);
     TabFuncResult Rechnungsposten_anlegen(const RechnungspostenDaten& d);  // "Rechnungsposten"

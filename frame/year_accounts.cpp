@@ -1,7 +1,7 @@
 #include "frame/year_accounts.h"
 
-#include "bookkeeping/balance.h"
-#include "bookkeeping/chart.h"
+#include "accounts/balance.h"
+#include "accounts/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 
@@ -29,14 +29,6 @@ std::optional<InvoiceTemplate> readInvoiceTemplate(ds::Database& db, const std::
     r.ekgr = optionalInt("EKgr");
     r.akgr = optionalInt("AKgr");
     return r;
-}
-
-bool accountBooked(ds::Database& db, std::int64_t iknr)
-{
-    const Value k{iknr};
-    return db.queryInt("SELECT count(*) FROM KONTO WHERE IKNr = ? AND (coalesce(Soll, 0) <> 0 OR coalesce(Haben, 0) <> 0)",
-                       {k}) > 0 ||
-           db.queryInt("SELECT count(*) FROM BUCHUNG WHERE Konto = ? OR Gegenkonto = ? OR Steuerkonto = ?", {k, k, k}) > 0;
 }
 
 TabFuncResult createYearAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,

@@ -26,9 +26,6 @@ struct InvoiceTemplate {
 };
 std::optional<InvoiceTemplate> readInvoiceTemplate(ds::Database& db, const std::string& kennzeichen);
 
-// True when the account carries an amount or is named by a posting: it may not be replaced.
-bool accountBooked(ds::Database& db, std::int64_t iknr);
-
 // The account KNr of jahr in the group Kgr (nullopt: without group), through the record
 // factory; Fehler when it refused (it has shown the engine error).
 TabFuncResult createYearAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,

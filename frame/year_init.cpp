@@ -1,6 +1,6 @@
 #include "frame/year_init.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
@@ -28,22 +28,6 @@ void showStepError(UserDialogs& dialogs, const ds::DbError& e, const std::string
     for (const auto& entry : entries) dialogs.error("BDEFehler: " + table + " " + entry);
 }
 
-void insertInvoiceTexts(ds::Database& db, int year)
-{
-    if (db.queryInt("SELECT count(*) FROM RECHNUNGSTEXT WHERE Jahr = ?", {Value{std::int64_t{year}}}) > 0) return;
-    static const char* const kTexts[][2] = {
-        {"a", "Anlagen"}, {"l", "Lastschrift"}, {"u", "Überweisung"}, {"z", "Unterzeichner"}};
-    ds::Table t(db, "RECHNUNGSTEXT");
-    t.open();
-    for (const auto& text : kTexts) {
-        t.insert();
-        t.field("Jahr").setInteger(year);
-        t.field("Kennzeichen").setString(text[0]);
-        t.field("Bezeichnung").setString(text[1]);
-        t.post();
-    }
-}
-
 void writeClosingControl(ds::Database& db, int year)
 {
     db.execute("DELETE FROM ABSCHLUSSSTEUERUNG WHERE Jahr = ?", {Value{std::int64_t{year}}});
@@ -58,6 +42,22 @@ void writeClosingControl(ds::Database& db, int year)
 }
 
 }  // namespace
+
+void insertInvoiceTextBlocks(ds::Database& db, int year)
+{
+    if (db.queryInt("SELECT count(*) FROM RECHNUNGSTEXT WHERE Jahr = ?", {Value{std::int64_t{year}}}) > 0) return;
+    static const char* const kTexts[][2] = {
+        {"a", "Anlagen"}, {"l", "Lastschrift"}, {"u", "Überweisung"}, {"z", "Unterzeichner"}};
+    ds::Table t(db, "RECHNUNGSTEXT");
+    t.open();
+    for (const auto& text : kTexts) {
+        t.insert();
+        t.field("Jahr").setInteger(year);
+        t.field("Kennzeichen").setString(text[0]);
+        t.field("Bezeichnung").setString(text[1]);
+        t.post();
+    }
+}
 
 RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int year)
 {
@@ -221,7 +221,7 @@ bool DatenbankInit(TFTabFunc& tf, int year)
                step = "RECHNUNGSPOSTEN";
                if (RechnungspostenFuellen(tf, year) || RechnungspostenFuellen(tf, year + 1)) return false;
                step = "RECHNUNGSTEXT";
-               insertInvoiceTexts(db, year);
+               insertInvoiceTextBlocks(db, year);
                step = "ZAHLUNGSSTEUERUNG";
                db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = 20000");
                step = "KONTO";

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+namespace lumo::ds {
+class Database;
+}
+
 namespace lumo::frame {
 
 class TFTabFunc;
@@ -27,6 +31,11 @@ class TFTabFunc;
 // "Initialisierung ist fehlgeschlagen!". Engine errors of the steps that write directly are
 // shown as "BDEFehler: " + table + " " + entry, one box per entry.
 [[nodiscard]] bool DatenbankInit(TFTabFunc& tf, int year);
+
+// The four invoice text blocks of year ("a" Anlagen, "l" Lastschrift, "u" Überweisung,
+// "z" Unterzeichner), unless RECHNUNGSTEXT already has a block of that year. In the caller's
+// transaction; engine errors propagate.
+void insertInvoiceTextBlocks(ds::Database& db, int year);
 
 // What RPEintrag did with one template record.
 enum class RPOutcome {

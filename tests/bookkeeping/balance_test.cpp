@@ -1,7 +1,7 @@
 // The balance rule: natural sides, postings on both sides, the exact inverse, and the rule on
 // the accounts of a fresh data folder.
-#include "bookkeeping/balance.h"
-#include "bookkeeping/chart.h"
+#include "accounts/balance.h"
+#include "accounts/chart.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>

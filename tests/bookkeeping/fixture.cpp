@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "datastore/table.h"
 #include "frame/program_status.h"
 #include "frame/year_init.h"

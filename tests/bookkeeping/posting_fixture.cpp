@@ -1,6 +1,6 @@
 #include "posting_fixture.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 #include "bookkeeping/posting.h"
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/transaction.h"

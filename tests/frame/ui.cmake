@@ -7,7 +7,8 @@ lumo_test(frame_ui_tests frame
     ${CMAKE_CURRENT_LIST_DIR}/ui_pattern_test.cpp
 )
 target_include_directories(frame_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../datastore)
-target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui Qt6::Test lumo_test_widgets_env lumo_test_datastore)
+# The start runs the program's year change (yearend/), as the program hooks it.
+target_link_libraries(frame_ui_tests PRIVATE lumo_frame_ui lumo_yearend Qt6::Test lumo_test_widgets_env lumo_test_datastore)
 target_compile_definitions(frame_ui_tests PRIVATE LUMO_PROGRAM="$<TARGET_FILE:lumo>")
 add_dependencies(frame_ui_tests lumo)
 set_tests_properties(frame_ui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -16,6 +16,7 @@
 #include "frame/scripted_dialogs.h"
 #include "frame/tab_func.h"
 #include "frame/year_init.h"
+#include "yearend/wechsel.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ struct Start {
     std::unique_ptr<StartSequence> sequence(StartHooks hooks = {})
     {
         hooks.progress = &progress;
+        // The program's own year change unless a test replaces it.
+        if (!hooks.jahreswechselKalender) hooks.jahreswechselKalender = yearend::calendarYearChange;
         return std::make_unique<StartSequence>(*db, dialogs, inst, std::move(hooks), [this] { return now; });
     }
 
@@ -154,7 +157,7 @@ TEST(StartSequence, MenuGatingForEveryOutcome)
         for (const auto& [answer, text] : c.answers) s.dialogs.confirm(answer, text);
         StartHooks hooks;
         if (c.init) hooks.datenbankInit = [&](int y) { return c.init(s, y); };
-        if (c.change) hooks.jahreswechselKalender = [&](int y) { return c.change(s, y); };
+        if (c.change) hooks.jahreswechselKalender = [&](TFTabFunc&, Progress&, int y) { return c.change(s, y); };
         StartResult r = s.run(std::move(hooks));
         EXPECT_TRUE(s.dialogs.unscripted().empty()) << s.dialogs.transcript();
         EXPECT_TRUE(s.dialogs.allAnswersUsed()) << s.dialogs.transcript();

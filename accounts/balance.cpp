@@ -1,4 +1,4 @@
-#include "bookkeeping/balance.h"
+#include "accounts/balance.h"
 
 #include "datastore/database.h"
 

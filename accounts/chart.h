@@ -1,14 +1,14 @@
 #pragma once
 // The chart-of-accounts template (KONTENRAHMEN) and the year accounts (KONTO) as the rest of
 // the program reads them: account groups, the group an account number belongs to, the
-// account of a number in a year. Read-only; datastore only, so that the frame's year change
-// and initialisation use the same lookups as the bookkeeping windows.
+// account of a number in a year. Read-only; datastore only, so that the first-year
+// initialisation, the year change and the bookkeeping windows use the same lookups.
 //
 // A group is a range Anfangskonto..Endkonto. A fixed group (Pflegbar false) has exactly one
 // account, numbered Anfangskonto; a maintainable group (Pflegbar true) takes any number of
 // accounts inside its range. The group's status decides the natural side (balance.h).
 
-#include "bookkeeping/balance.h"
+#include "accounts/balance.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,5 +75,8 @@ bool hasBookings(ds::Database& db, std::int64_t iknr);
 // Whether the account IKNr carries totals (Soll, Haben or Stand not zero). Opening balances
 // change the totals without a booking row, so a deletion asks this beside hasBookings.
 bool hasTotals(ds::Database& db, std::int64_t iknr);
+// Whether the account IKNr has been posted to (Soll or Haben not zero) or is named by a
+// booking: the year change keeps such an account instead of replacing it.
+bool accountBooked(ds::Database& db, std::int64_t iknr);
 
 }  // namespace lumo::bookkeeping

@@ -31,6 +31,10 @@
 // ("F: ..."; engine errors as "BDEFehler: " + table + " " + entry), which the entry points
 // clear first, so the caller can preview it when it is not empty. Progress goes through
 // Progress; the entry points show the window and close it at the end.
+//
+// The change sits above billing: it copies billing's definitions by their kind
+// (billing/definition_kind.h). The start reaches it through its hook (StartHooks), which the
+// program sets to calendarYearChange.
 
 #include <exception>
 #include <functional>
@@ -41,16 +45,27 @@ class Database;
 class Transaction;
 }
 
-namespace lumo::frame {
+namespace lumo::billing {
+enum class DefinitionKind;
+}
 
+namespace lumo::frame {
 class TFTabFunc;
 class UserDialogs;
 class Progress;
+}  // namespace lumo::frame
+
+namespace lumo::yearend {
+
+// The start's calendar-year change (StartHooks::jahreswechselKalender): TFWechsel::
+// JahreswechselKalender on the start's record factories, then the run protocol when the change
+// wrote one. True on success.
+bool calendarYearChange(frame::TFTabFunc& tabFunc, frame::Progress& progress, int year);
 
 class TFWechsel {
 public:
     // Uses the factories' database and dialogs.
-    TFWechsel(TFTabFunc& tabFunc, Progress& progress);
+    TFWechsel(frame::TFTabFunc& tabFunc, frame::Progress& progress);
 
     // Calendar-year change to Y. Error flag.
     [[nodiscard]] bool JahreswechselKalender(int year);
@@ -88,12 +103,11 @@ public:
     bool AbrechnungszeitraeumeFuellen(int jahr);
 
 private:
-    enum class Art { Umlage, Versicherung };
     bool kalender(int year);
     bool rechnung(int year);
     int quelljahr(int year);
-    bool definitionenUebernehmen(Art art, int jahr, int vonJahr);
-    bool zuordnungenUebernehmen(Art art, int jahr, int vonJahr);
+    bool definitionenUebernehmen(billing::DefinitionKind which, int jahr, int vonJahr);
+    bool zuordnungenUebernehmen(billing::DefinitionKind which, int jahr, int vonJahr);
     bool zeitraumFuellen(const char* table, const char* message, int jahr);
     bool programmstatusSetzen(int jahr);
 
@@ -113,10 +127,10 @@ private:
     bool unit(const Failure& failure, const std::string& table, const std::function<bool(ds::Transaction&)>& work);
 
     ds::Database& m_db;
-    TFTabFunc& m_tf;
-    UserDialogs& m_dialogs;
-    Progress& m_progress;
+    frame::TFTabFunc& m_tf;
+    frame::UserDialogs& m_dialogs;
+    frame::Progress& m_progress;
     bool m_fehler = false;
 };
 
-}  // namespace lumo::frame
+}  // namespace lumo::yearend

@@ -1,6 +1,7 @@
-#include "frame/wechsel.h"
+#include "yearend/wechsel.h"
 
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
+#include "billing/definition_kind.h"
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
 #include "datastore/schema.h"
@@ -8,10 +9,11 @@
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
+#include "frame/protocol.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
-#include "frame/year_accounts.h"
 #include "frame/user_dialogs.h"
+#include "frame/year_accounts.h"
 #include "frame/year_init.h"
 
 #include <algorithm>
@@ -21,9 +23,13 @@
 #include <utility>
 #include <vector>
 
-namespace lumo::frame {
+namespace lumo::yearend {
 
+using billing::DefinitionKind;
+using billing::KindTraits;
 using ds::Value;
+using frame::Progress;
+using frame::TabFuncResult;
 
 namespace {
 
@@ -96,26 +102,13 @@ std::string itemName(const std::string& name)
     return f && f->size > 0 ? ds::cutToCharacters(name, static_cast<size_t>(f->size)) : name;
 }
 
-// Levies and insurances are carried the same way; this says which tables and texts.
-struct SlotKind {
-    const char* table;        // UMLAGE / VERSICHERUNG
-    const char* key;          // UNr / VNr
-    const char* slot;         // URNr / VRNr
-    const char* amount;       // Betrag / Beitrag
-    const char* templateKz;   // invoice item template row "u" / "v"
-    const char* assignments;  // MITGLIED_UMLAGE / MITGLIED_VERSICHERUNG
-    const char* caption;      // progress caption
-    const char* name;         // protocol texts
-    const char* plural;
-    const char* assignPlural;
-    bool insurance;
-};
-
-const SlotKind kLevy{"UMLAGE", "UNr", "URNr", "Betrag", "u", "MITGLIED_UMLAGE", "Umlagen übernehmen",
-                     "Umlage", "Umlagen", "Umlagenzuordnungen", false};
-const SlotKind kInsurance{"VERSICHERUNG", "VNr", "VRNr", "Beitrag", "v", "MITGLIED_VERSICHERUNG",
-                          "Versicherungen übernehmen", "Versicherung", "Versicherungen",
-                          "Versicherungszuordnungen", true};
+// Levies and insurances are carried the same way, by billing's traits of their kind; only the
+// words of this run's progress window and protocol are its own.
+std::string carryCaption(const KindTraits& kind) { return std::string(kind.plural) + " übernehmen"; }
+const char* assignmentsPlural(const KindTraits& kind)
+{
+    return kind.insurance() ? "Versicherungszuordnungen" : "Umlagenzuordnungen";
+}
 
 struct DefRow {
     std::int64_t key = 0;
@@ -127,7 +120,7 @@ struct DefRow {
     std::string beitragsart;
 };
 
-std::vector<DefRow> definitionsOfYear(ds::Database& db, const SlotKind& kind, int year)
+std::vector<DefRow> definitionsOfYear(ds::Database& db, const KindTraits& kind, int year)
 {
     std::vector<DefRow> rows;
     ds::Table t(db, kind.table);
@@ -142,8 +135,8 @@ std::vector<DefRow> definitionsOfYear(ds::Database& db, const SlotKind& kind, in
         r.slot = t.field(kind.slot).asInteger();
         r.bezeichnung = t.field("Bezeichnung").asString();
         r.kurzbezeichnung = t.field("Kurzbezeichnung").asString();
-        r.betrag = t.field(kind.amount).asMoney();
-        if (kind.insurance) r.beitragsart = t.field("Beitragsart").asString();
+        r.betrag = t.field(kind.amount.field).asMoney();
+        if (kind.insurance()) r.beitragsart = t.field("Beitragsart").asString();
         rows.push_back(std::move(r));
     }
     return rows;
@@ -153,7 +146,7 @@ std::vector<DefRow> definitionsOfYear(ds::Database& db, const SlotKind& kind, in
 // nothing when jahr has the slot already; otherwise the slot's item and account pair afresh,
 // then the definition (and an insurance's graduated rates). False when a factory refused
 // (it has shown the engine error); engine errors of the direct reads and writes propagate.
-bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, int jahr)
+bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& def, int jahr)
 {
     ds::Database& db = tf.database();
     const std::int64_t k = def.slot;
@@ -161,8 +154,8 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
                     {num(jahr), num(k)}) > 0)
         return true;
 
-    const std::optional<InvoiceTemplate> tpl = readInvoiceTemplate(db, kind.templateKz);
-    if (!tpl) throw ds::DbError(std::string("Rechnungssteuerung '") + kind.templateKz + "' fehlt", "RECHNUNGSSTEUERUNG");
+    const std::optional<frame::InvoiceTemplate> tpl = frame::readInvoiceTemplate(db, kind.letter);
+    if (!tpl) throw ds::DbError(std::string("Rechnungssteuerung '") + kind.letter + "' fehlt", "RECHNUNGSSTEUERUNG");
 
     // A stale item of the slot makes room for the fresh one.
     const std::int64_t postenNr = tpl->postennr + k - 1;
@@ -175,13 +168,13 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
         const auto chartGroup = bookkeeping::groupByFirstAccount(db, first);
         const std::optional<std::int64_t> group = chartGroup ? std::optional(chartGroup->kgr) : std::nullopt;
         if (auto existing = bookkeeping::accountOfYear(db, jahr, knr)) {
-            if (accountBooked(db, *existing)) {
+            if (bookkeeping::accountBooked(db, *existing)) {
                 renameAccount(db, *existing, group, def.bezeichnung);
                 return existing;
             }
             db.execute("DELETE FROM KONTO WHERE IKNr = ?", {num(*existing)});
         }
-        const TabFuncResult r = createYearAccount(tf, group, knr, jahr, def.bezeichnung);
+        const TabFuncResult r = frame::createYearAccount(tf, group, knr, jahr, def.bezeichnung);
         if (r.Fehler) return std::nullopt;
         return r.key;
     };
@@ -190,7 +183,7 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
     const std::optional<std::int64_t> expense = tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr);
     if (!expense) return false;
 
-    RechnungspostenDaten item;
+    frame::RechnungspostenDaten item;
     item.PostenNr = postenNr;
     item.Jahr = jahr;
     item.Bezeichnung = itemName(def.bezeichnung);
@@ -200,8 +193,8 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
     const TabFuncResult ipnr = tf.Rechnungsposten_anlegen(item);
     if (ipnr.Fehler) return false;
 
-    if (!kind.insurance) {
-        UmlageDaten u;
+    if (!kind.insurance()) {
+        frame::UmlageDaten u;
         u.Nummer = def.nummer;
         u.Jahr = jahr;
         u.Bezeichnung = def.bezeichnung;
@@ -212,7 +205,7 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
         return !tf.Umlage_anlegen(u).Fehler;
     }
 
-    VersicherungDaten v;
+    frame::VersicherungDaten v;
     v.Jahr = jahr;
     v.VRNr = k;
     v.Nummer = def.nummer;
@@ -225,7 +218,7 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
     if (vnr.Fehler) return false;
     if (def.beitragsart != "2") return true;
 
-    std::vector<StaffelbeitragDaten> rates;
+    std::vector<frame::StaffelbeitragDaten> rates;
     {
         ds::Table t(db, "STAFFELBEITRAG");
         t.setIndexName("iVNrSNr");
@@ -235,16 +228,14 @@ bool definitionKopieren(TFTabFunc& tf, const SlotKind& kind, const DefRow& def, 
             rates.push_back({vnr.key, t.field("SNr").asInteger(), t.field("Bezeichnung").asString(),
                              t.field("Betrag").asMoney()});
     }
-    for (const StaffelbeitragDaten& rate : rates)
+    for (const frame::StaffelbeitragDaten& rate : rates)
         if (tf.Staffelbeitrag_anlegen(rate).Fehler) return false;
     return true;
 }
 
-const SlotKind& kindOf(bool insurance) { return insurance ? kInsurance : kLevy; }
-
 }  // namespace
 
-TFWechsel::TFWechsel(TFTabFunc& tabFunc, Progress& progress)
+TFWechsel::TFWechsel(frame::TFTabFunc& tabFunc, Progress& progress)
     : m_db(tabFunc.database()), m_tf(tabFunc), m_dialogs(tabFunc.dialogs()), m_progress(progress)
 {
 }
@@ -280,9 +271,9 @@ bool TFWechsel::JahreswechselRechnung(int year)
 
 bool TFWechsel::kalender(int year)
 {
-    std::optional<ProgramStatus> status;
+    std::optional<frame::ProgramStatus> status;
     try {
-        status = readProgramStatus(m_db);
+        status = frame::readProgramStatus(m_db);
         if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
     } catch (const std::exception& e) {
         scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
@@ -302,7 +293,7 @@ bool TFWechsel::kalender(int year)
     }
 
     try {
-        status = readProgramStatus(m_db);
+        status = frame::readProgramStatus(m_db);
     } catch (const std::exception& e) {
         scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
         return m_fehler;
@@ -315,7 +306,7 @@ bool TFWechsel::kalender(int year)
 int TFWechsel::quelljahr(int year)
 {
     try {
-        auto status = readProgramStatus(m_db);
+        auto status = frame::readProgramStatus(m_db);
         if (status && status->Jahresrechnung > 0 && status->Jahresrechnung < year - 1) return status->Jahresrechnung;
     } catch (const std::exception&) {
         // the status step reports an unreadable status itself
@@ -363,10 +354,10 @@ bool TFWechsel::AbschlusssteuerungFuellen(int jahr, int vorjahr)
                 t.edit();
                 t.field("Bestaetigt").setBool(true);
                 t.post();
-                auto status = readProgramStatus(m_db);
+                auto status = frame::readProgramStatus(m_db);
                 if (status && status->Jahresabschluss == vorjahr) {
                     status->Jahresabschluss = jahr;
-                    writeProgramStatus(m_db, *status);
+                    frame::writeProgramStatus(m_db, *status);
                 }
             }
         }
@@ -424,7 +415,7 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
         for (std::int64_t knr : kVortragKonten) {
             if (bookkeeping::accountOfYear(m_db, jahr, knr)) continue;
             // The group 9800 is an asset: its accounts start on "Soll", as the year change creates them.
-            if (createYearAccount(m_tf, vortragGruppe, knr, jahr, vortragName).Fehler) {
+            if (frame::createYearAccount(m_tf, vortragGruppe, knr, jahr, vortragName).Fehler) {
                 failure.text = "Vortragskonto " + text(knr) + " für " + text(jahr) + " nicht angelegt.";
                 return false;
             }
@@ -461,10 +452,10 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
     for (const Source& s : sources) {
         // Konto_kopieren: accounts of billing groups come with the invoice items instead.
         auto g = s.group ? groups.find(*s.group) : groups.end();
-        const bool billing = g != groups.end() && g->second.usage == "j";
-        if (!present.count(s.knr) && !billing) {
+        const bool billingAccount = g != groups.end() && g->second.usage == bookkeeping::kUsageInvoice;
+        if (!present.count(s.knr) && !billingAccount) {
             if (!unit({"Konto " + text(s.knr) + " nicht übernommen.", false}, "KONTO", [&](ds::Transaction&) {
-                    return !createYearAccount(m_tf, s.group, s.knr, jahr, s.bezeichnung, s.steuerschluessel, s.automatisch)
+                    return !frame::createYearAccount(m_tf, s.group, s.knr, jahr, s.bezeichnung, s.steuerschluessel, s.automatisch)
                                 .Fehler;
                 }))
                 return true;
@@ -496,18 +487,18 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
         // RPEintrag, one unit per item; a failure does not stop the other rows.
         Failure failure{"Fehler beim Anlegen Rechnungsposten " + kz, true};
         failed = !unit(failure, "RECHNUNGSPOSTEN", [&](ds::Transaction&) {
-            const RPResult r = RPEintragErgebnis(m_tf, kz, jahr);
+            const frame::RPResult r = frame::RPEintragErgebnis(m_tf, kz, jahr);
             std::string& message = failure.text;
             switch (r.outcome) {
-            case RPOutcome::Created:
-            case RPOutcome::Skipped:
-            case RPOutcome::Exists: return true;
-            case RPOutcome::IncomeAccountMissing: message = "Einnahmenkonto nicht gefunden " + text(r.number); break;
-            case RPOutcome::ExpenseAccountMissing: message = "Ausgabenkonto nicht gefunden " + text(r.number); break;
-            case RPOutcome::IncomeAccountFailed: message = "Fehler beim Anlegen Einnahmenkonto " + text(r.number); break;
-            case RPOutcome::ExpenseAccountFailed: message = "Fehler beim Anlegen Ausgabenkonto " + text(r.number); break;
-            case RPOutcome::ItemFailed:
-            case RPOutcome::TemplateMissing: message = "Fehler beim Anlegen Rechnungsposten " + text(r.number); break;
+            case frame::RPOutcome::Created:
+            case frame::RPOutcome::Skipped:
+            case frame::RPOutcome::Exists: return true;
+            case frame::RPOutcome::IncomeAccountMissing: message = "Einnahmenkonto nicht gefunden " + text(r.number); break;
+            case frame::RPOutcome::ExpenseAccountMissing: message = "Ausgabenkonto nicht gefunden " + text(r.number); break;
+            case frame::RPOutcome::IncomeAccountFailed: message = "Fehler beim Anlegen Einnahmenkonto " + text(r.number); break;
+            case frame::RPOutcome::ExpenseAccountFailed: message = "Fehler beim Anlegen Ausgabenkonto " + text(r.number); break;
+            case frame::RPOutcome::ItemFailed:
+            case frame::RPOutcome::TemplateMissing: message = "Fehler beim Anlegen Rechnungsposten " + text(r.number); break;
             }
             return false;
         }) || failed;
@@ -519,23 +510,11 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
 
 bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
 {
-    static const char* const kBlocks[][2] = {
-        {"a", "Anlagen"}, {"l", "Lastschrift"}, {"u", "Überweisung"}, {"z", "Unterzeichner"}};
     Stepper progress(m_progress, kRechnungsdatenCaption, "Rechnungstexte", 4, 1);
 
     Failure failure{"Fehler beim Initialisieren der Rechnungstexte ", true};
     const bool done = unit(failure, "RECHNUNGSTEXT", [&](ds::Transaction&) {
-        if (m_db.queryInt("SELECT count(*) FROM RECHNUNGSTEXT WHERE Jahr = ?", {num(jahr)}) == 0) {
-            ds::Table t(m_db, "RECHNUNGSTEXT");
-            t.open();
-            for (const auto& block : kBlocks) {
-                t.insert();
-                t.field("Jahr").setInteger(jahr);
-                t.field("Kennzeichen").setString(block[0]);
-                t.field("Bezeichnung").setString(block[1]);
-                t.post();
-            }
-        }
+        frame::insertInvoiceTextBlocks(m_db, jahr);
         failure.text = "Fehler beim Kopieren der Rechnungstexte ";
         struct Block {
             std::string kz;
@@ -573,17 +552,17 @@ bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
 
 bool TFWechsel::UmlagenDef_uebernehmen(int jahr, int vonJahr)
 {
-    return definitionenUebernehmen(Art::Umlage, jahr, vonJahr);
+    return definitionenUebernehmen(DefinitionKind::Levy, jahr, vonJahr);
 }
 
 bool TFWechsel::VersicherungenDef_uebernehmen(int jahr, int vonJahr)
 {
-    return definitionenUebernehmen(Art::Versicherung, jahr, vonJahr);
+    return definitionenUebernehmen(DefinitionKind::Insurance, jahr, vonJahr);
 }
 
-bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
+bool TFWechsel::definitionenUebernehmen(DefinitionKind which, int jahr, int vonJahr)
 {
-    const SlotKind& kind = kindOf(art == Art::Versicherung);
+    const KindTraits& kind = billing::traitsOf(which);
     std::vector<DefRow> defs;
     try {
         defs = definitionsOfYear(m_db, kind, vonJahr);
@@ -592,15 +571,15 @@ bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
         return true;
     }
 
-    Stepper progress(m_progress, kind.caption, "Definition", static_cast<int>(defs.size()), 1);
+    Stepper progress(m_progress, carryCaption(kind), "Definition", static_cast<int>(defs.size()), 1);
     const std::string none = std::string("; keine ") + kind.plural + " für " + text(jahr) + " angelegt.";
     // All definitions in one unit: a failure leaves none of them half created in jahr.
     Failure failure{std::string(kind.plural) + " nicht übernommen" + none, false};
     const bool done = unit(failure, kind.table, [&](ds::Transaction&) {
         for (const DefRow& def : defs) {
-            failure.text = std::string(kind.name) + " " + text(def.nummer) + " '" + def.bezeichnung + "'" +
+            failure.text = std::string(kind.singular) + " " + text(def.nummer) + " '" + def.bezeichnung + "'" +
                            " nicht übernommen" + none;
-            if (!definitionKopieren(m_tf, kind, def, jahr)) return false;
+            if (!copyDefinition(m_tf, kind, def, jahr)) return false;
             progress.item();
         }
         failure.text = std::string(kind.plural) + " nicht übernommen" + none;
@@ -613,17 +592,17 @@ bool TFWechsel::definitionenUebernehmen(Art art, int jahr, int vonJahr)
 
 bool TFWechsel::UmlagenZuordnung_uebernehmen(int jahr, int vonJahr)
 {
-    return zuordnungenUebernehmen(Art::Umlage, jahr, vonJahr);
+    return zuordnungenUebernehmen(DefinitionKind::Levy, jahr, vonJahr);
 }
 
 bool TFWechsel::VersicherungenZuordnung_uebernehmen(int jahr, int vonJahr)
 {
-    return zuordnungenUebernehmen(Art::Versicherung, jahr, vonJahr);
+    return zuordnungenUebernehmen(DefinitionKind::Insurance, jahr, vonJahr);
 }
 
-bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
+bool TFWechsel::zuordnungenUebernehmen(DefinitionKind which, int jahr, int vonJahr)
 {
-    const SlotKind& kind = kindOf(art == Art::Versicherung);
+    const KindTraits& kind = billing::traitsOf(which);
     struct Assignment {
         std::int64_t mnr = 0, key = 0, staffelNr = 0;
         ds::Money betrag;
@@ -638,7 +617,7 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
     try {
         for (const DefRow& d : definitionsOfYear(m_db, kind, vonJahr)) slotOfOld[d.key] = d.slot;
         for (const DefRow& d : definitionsOfYear(m_db, kind, jahr)) newOf[d.slot] = {d.key, d.nummer};
-        if (kind.insurance) {
+        if (kind.insurance()) {
             std::set<std::int64_t> newKeys;
             for (const auto& entry : newOf) newKeys.insert(entry.second.first);
             ds::Table rates(m_db, "STAFFELBEITRAG");
@@ -664,20 +643,20 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
                 continue;
             }
             Assignment a{mnr, key, 0, {}};
-            if (kind.insurance) {
+            if (kind.insurance()) {
                 a.staffelNr = t.field("StaffelNr").asInteger();
                 a.betrag = t.field("Betrag").asMoney();
             }
             old.push_back(a);
         }
     } catch (const std::exception& e) {
-        scheitern(std::string(kind.assignPlural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e,
+        scheitern(std::string(assignmentsPlural(kind)) + " von " + text(vonJahr) + " nicht lesbar.", false, &e,
                   kind.assignments);
         return true;
     }
 
     const int n = static_cast<int>(old.size());
-    Stepper progress(m_progress, kind.caption, "Zuordnungen", n, tenthOf(n));
+    Stepper progress(m_progress, carryCaption(kind), "Zuordnungen", n, tenthOf(n));
     int withoutTarget = 0;
     ds::Table ins(m_db, kind.assignments);
     for (const Assignment& a : old) {
@@ -692,7 +671,7 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
         const std::int64_t nummer = target->second.second;
         if (!present.insert({a.mnr, newKey}).second) continue;
 
-        const bool assigned = unit({std::string(kind.name) + " für Mitglied " + text(a.mnr) + " nicht zugeordnet.", false},
+        const bool assigned = unit({std::string(kind.singular) + " für Mitglied " + text(a.mnr) + " nicht zugeordnet.", false},
                                    kind.assignments, [&](ds::Transaction&) {
             if (!ins.isOpen()) ins.open();
             ins.insert();
@@ -700,7 +679,7 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
             ins.field(kind.key).setInteger(newKey);
             ins.field("Jahr").setInteger(jahr);
             ins.field("RNr").setInteger(nummer);
-            if (kind.insurance) {
+            if (kind.insurance()) {
                 // The member keeps the rate at the same position of the insurance's graduation.
                 std::int64_t staffelNr = 0;
                 if (a.staffelNr != 0) {
@@ -723,8 +702,8 @@ bool TFWechsel::zuordnungenUebernehmen(Art art, int jahr, int vonJahr)
     }
     progress.done();
     if (withoutTarget > 0)
-        protokoll("W: " + text(withoutTarget) + " " + kind.assignPlural + " von " + text(vonJahr) + " ohne " +
-                  kind.name + " in " + text(jahr) + " nicht übernommen.");
+        protokoll("W: " + text(withoutTarget) + " " + assignmentsPlural(kind) + " von " + text(vonJahr) + " ohne " +
+                  kind.singular + " in " + text(jahr) + " nicht übernommen.");
     return false;
 }
 
@@ -768,11 +747,11 @@ bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr
 bool TFWechsel::programmstatusSetzen(int jahr)
 {
     return !unit({"Programmstatus setzen ist fehlgeschlagen!", true}, "PROGRAMMSTATUS", [&](ds::Transaction&) {
-        auto status = readProgramStatus(m_db);
+        auto status = frame::readProgramStatus(m_db);
         if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
         status->Jahresrechnung = jahr;
         status->JErstellung = jahr - 1;
-        writeProgramStatus(m_db, *status);
+        frame::writeProgramStatus(m_db, *status);
         return true;
     });
 }
@@ -790,16 +769,16 @@ void TFWechsel::scheitern(const std::string& text, bool showBox, const std::exce
 {
     m_fehler = true;
     if (showBox) m_dialogs.error(text);
-    protocolFailure(m_db, text, cause, table);
+    frame::protocolFailure(m_db, text, cause, table);
 }
 
 bool TFWechsel::unit(const Failure& failure, const std::string& table, const std::function<bool(ds::Transaction&)>& work)
 {
-    const UnitResult r = runUnitFor(
+    const frame::UnitResult r = frame::runUnitFor(
         m_db, {.onFailure = [&](const std::exception& e) { scheitern(failure.text, failure.showBox, &e, table); }}, work);
     // A refusal names itself through failure, written after the rollback so that it stays.
-    if (r == UnitResult::Refused) scheitern(failure.text, failure.showBox);
-    return r == UnitResult::Done;
+    if (r == frame::UnitResult::Refused) scheitern(failure.text, failure.showBox);
+    return r == frame::UnitResult::Done;
 }
 
 void TFWechsel::protokoll(const std::string& line)
@@ -811,4 +790,13 @@ void TFWechsel::protokoll(const std::string& line)
     }
 }
 
-}  // namespace lumo::frame
+bool calendarYearChange(frame::TFTabFunc& tabFunc, Progress& progress, int year)
+{
+    TFWechsel wechsel(tabFunc, progress);
+    const bool ok = !wechsel.JahreswechselKalender(year);
+    // Like every long run, the change ends with its protocol when it wrote one.
+    frame::TFProtDruck(tabFunc.database(), tabFunc.dialogs()).previewIfNotEmpty();
+    return ok;
+}
+
+}  // namespace lumo::yearend

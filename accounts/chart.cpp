@@ -1,4 +1,4 @@
-#include "bookkeeping/chart.h"
+#include "accounts/chart.h"
 
 #include "datastore/database.h"
 #include "datastore/table.h"
@@ -71,6 +71,13 @@ bool hasTotals(ds::Database& db, std::int64_t iknr)
     return db.queryInt("SELECT count(*) FROM KONTO WHERE IKNr = ? AND "
                        "(coalesce(Soll, 0) <> 0 OR coalesce(Haben, 0) <> 0 OR coalesce(Stand, 0) <> 0)",
                        {Value{iknr}}) > 0;
+}
+
+bool accountBooked(ds::Database& db, std::int64_t iknr)
+{
+    return db.queryInt("SELECT count(*) FROM KONTO WHERE IKNr = ? AND (coalesce(Soll, 0) <> 0 OR coalesce(Haben, 0) <> 0)",
+                       {Value{iknr}}) > 0 ||
+           hasBookings(db, iknr);
 }
 
 }  // namespace lumo::bookkeeping

@@ -1,5 +1,5 @@
 // The year change: calendar-year change and billing-year change.
-#include "frame/wechsel.h"
+#include "yearend/wechsel.h"
 
 #include "frame/number.h"
 #include "frame/program_status.h"
@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace lumo::frame;
+using lumo::yearend::TFWechsel;
 using lumo::ds::Money;
 using lumo::ds::Value;
 
