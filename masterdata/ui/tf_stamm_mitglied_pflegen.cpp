@@ -448,7 +448,7 @@ bool TFStammMitgliedPflegen::prepare()
     if (!m_logic.open()) return false;
     if (!m_grid) {
         QWidget* list = findChild<QWidget*>(QStringLiteral("PanelListe"));
-        m_grid = new CursorGrid(m_logic.persons(),
+        m_grid = new CursorGrid(m_logic.list().persons(),
                                 {{"Name", QStringLiteral("Name")},
                                  {"Vorname", QStringLiteral("Vorname")},
                                  {"Ort", QStringLiteral("Ort")}},
@@ -473,14 +473,14 @@ bool TFStammMitgliedPflegen::prepare()
 void TFStammMitgliedPflegen::setMemberSheetPreview(std::function<void()> preview)
 {
     m_sheetPreview = std::move(preview);
-    m_logic.setSheetAvailable(static_cast<bool>(m_sheetPreview));
+    m_logic.list().setSheetAvailable(static_cast<bool>(m_sheetPreview));
     redraw();
 }
 
 // Counting reads the whole view: only when the view changed, and once (the grid's count).
 void TFStammMitgliedPflegen::showCount()
 {
-    m_count->setText(qs(StammMitgliedPflegenLogic::countText(m_grid->tableModel().rowCount())));
+    m_count->setText(qs(MemberListLogic::countText(m_grid->tableModel().rowCount())));
 }
 
 void TFStammMitgliedPflegen::redraw(bool listChanged)
@@ -535,7 +535,7 @@ void TFStammMitgliedPflegen::personMoved() { redraw(); }
 void TFStammMitgliedPflegen::searchEdited(const QString& text)
 {
     if (!m_grid) return;
-    m_logic.search(ss(text));
+    m_logic.list().search(ss(text));
     m_grid->showCursor();
     redraw();
 }
@@ -556,7 +556,7 @@ void TFStammMitgliedPflegen::pageChanged(int index)
 
 void TFStammMitgliedPflegen::createClicked()
 {
-    if (!m_logic.newPerson()) return;
+    if (!m_logic.list().newPerson()) return;
     m_pageGuard = true;
     m_pages->setCurrentIndex(0);
     m_pageGuard = false;
@@ -567,11 +567,11 @@ void TFStammMitgliedPflegen::createClicked()
     edit("Name")->setFocus(Qt::OtherFocusReason);
 }
 
-void TFStammMitgliedPflegen::deleteClicked() { act([&] { m_logic.deletePerson(); }, true); }
+void TFStammMitgliedPflegen::deleteClicked() { act([&] { m_logic.list().deletePerson(); }, true); }
 
 void TFStammMitgliedPflegen::sheetClicked()
 {
-    if (m_sheetPreview) act([&] { m_logic.memberSheet(m_sheetPreview); });
+    if (m_sheetPreview) act([&] { m_logic.list().memberSheet(m_sheetPreview); });
 }
 
 void TFStammMitgliedPflegen::okClicked()
@@ -626,51 +626,51 @@ void TFStammMitgliedPflegen::closeEvent(QCloseEvent* event)
 
 void TFStammMitgliedPflegen::joinClicked()
 {
-    if (!m_logic.join()) return;
+    if (!m_logic.statusPage().join()) return;
     redraw();
     edit("Eintrittsdatum")->setFocus();
 }
 
-void TFStammMitgliedPflegen::leaveClicked() { act([&] { m_logic.leave(); }); }
+void TFStammMitgliedPflegen::leaveClicked() { act([&] { m_logic.statusPage().leave(); }); }
 
 void TFStammMitgliedPflegen::assignFunctionClicked()
 {
-    FunctionChoice choice = m_logic.functionChoice();
+    FunctionChoice choice = m_logic.statusPage().functionChoice();
     auto dlg = functionDialog(choice, this);
     if (runDialog(*dlg) != QDialog::Accepted) return;
-    if (auto nr = choice.chosenNr()) act([&] { m_logic.assignFunction(*nr); });
+    if (auto nr = choice.chosenNr()) act([&] { m_logic.statusPage().assignFunction(*nr); });
 }
 
 void TFStammMitgliedPflegen::removeFunctionClicked()
 {
-    act([&] { m_logic.removeFunction(std::atoll(m_binder->currentKey("ListSonderfunktionen").c_str())); });
+    act([&] { m_logic.statusPage().removeFunction(std::atoll(m_binder->currentKey("ListSonderfunktionen").c_str())); });
 }
 
-void TFStammMitgliedPflegen::removeAwardClicked() { act([&] { m_logic.removeAward(); }); }
+void TFStammMitgliedPflegen::removeAwardClicked() { act([&] { m_logic.statusPage().removeAward(); }); }
 
 // ------------------------------------------------------------------ page "Partner"
 
 void TFStammMitgliedPflegen::assignPartnerClicked()
 {
-    if (!m_logic.canAssignPartner()) return;
-    PartnerChoice choice = m_logic.partnerChoice();
+    if (!m_logic.partnerPage().canAssignPartner()) return;
+    PartnerChoice choice = m_logic.partnerPage().partnerChoice();
     TFStammMitgliedPartner dlg(choice, this);
     const int result = runDialog(dlg);
     if (result == QDialog::Accepted) {
-        if (auto pnr = choice.chosenPnr()) act([&] { m_logic.assignPartner(*pnr); }, !m_logic.editing());
+        if (auto pnr = choice.chosenPnr()) act([&] { m_logic.partnerPage().assignPartner(*pnr); }, !m_logic.editing());
     } else if (result == frame::ui::ChoiceDialog::kNew) {
         createClicked();
     }
 }
 
-void TFStammMitgliedPflegen::removePartnerClicked() { act([&] { m_logic.removePartner(); }, true); }
+void TFStammMitgliedPflegen::removePartnerClicked() { act([&] { m_logic.partnerPage().removePartner(); }, true); }
 
 void TFStammMitgliedPflegen::gotoPartnerClicked()
 {
-    const int filter = m_logic.filterIndex();
-    if (!m_logic.gotoPartner()) return;
+    const int filter = m_logic.list().filterIndex();
+    if (!m_logic.partnerPage().gotoPartner()) return;
     // The partner did not pass the filter: the list shows everybody now.
-    if (m_logic.filterIndex() != filter) return redraw(true);
+    if (m_logic.list().filterIndex() != filter) return redraw(true);
     m_grid->showCursor();
     redraw();
 }
@@ -679,7 +679,7 @@ void TFStammMitgliedPflegen::gotoPartnerClicked()
 
 void TFStammMitgliedPflegen::assignChildClicked()
 {
-    ChildChoice choice = m_logic.childChoice();
+    ChildChoice choice = m_logic.childrenPage().childChoice();
     std::optional<std::int64_t> kindNr;
     {
         TFStammMitgliedKind dlg(choice, this);
@@ -689,48 +689,49 @@ void TFStammMitgliedPflegen::assignChildClicked()
         kindNr = choice.chosenKindNr();
     }
     if (!kindNr) return;
-    ChildRelationText relation = m_logic.childRelationText();
+    ChildRelationText relation = m_logic.childrenPage().childRelationText();
     TFStammMitgliedKindBez bez(relation, m_dialogs, this);
     if (runDialog(bez) != QDialog::Accepted) return;
-    act([&] { m_logic.assignChild(*kindNr, relation.text()); });
+    act([&] { m_logic.childrenPage().assignChild(*kindNr, relation.text()); });
 }
 
 void TFStammMitgliedPflegen::newChild()
 {
-    NewChild form = m_logic.newChildForm();
+    NewChild form = m_logic.childrenPage().newChildForm();
     if (!form.start()) return;
     TFStammMitgliedKindNeu dlg(form, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
-    act([&] { m_logic.addNewChild(form); });
+    act([&] { m_logic.childrenPage().addNewChild(form); });
 }
 
 void TFStammMitgliedPflegen::editChildClicked()
 {
-    const std::int64_t enr = m_logic.selectedChild();
+    const std::int64_t enr = m_logic.childrenPage().selectedChild();
     if (enr == 0) return;
-    ChildEdit form = m_logic.childEditForm(enr);
+    ChildEdit form = m_logic.childrenPage().childEditForm(enr);
     if (!form.loaded()) return;
     TFStammMitgliedKindPflegen dlg(form, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
-    act([&] { m_logic.saveChild(form); });
+    act([&] { m_logic.childrenPage().saveChild(form); });
 }
 
 void TFStammMitgliedPflegen::removeChildClicked()
 {
-    if (const std::int64_t enr = m_logic.selectedChild()) act([&] { m_logic.removeChild(enr); });
+    MemberChildrenLogic& children = m_logic.childrenPage();
+    if (const std::int64_t enr = children.selectedChild()) act([&] { children.removeChild(enr); });
 }
 
 // ------------------------------------------------------------------ page "Garten"
 
 void TFStammMitgliedPflegen::freeGardensClicked()
 {
-    auto gardens = m_logic.freeGardens();
+    auto gardens = m_logic.gardenPage().freeGardens();
     if (!gardens) return;
     auto dlg = freeGardensDialog(*gardens, this);
     if (runDialog(*dlg) != QDialog::Accepted) return;
-    if (auto key = gardens->chosenKey()) act([&] { m_logic.assignGarden(*key); });
+    if (auto key = gardens->chosenKey()) act([&] { m_logic.gardenPage().assignGarden(*key); });
 }
 
-void TFStammMitgliedPflegen::removeGardenClicked() { act([&] { m_logic.removeGarden(); }); }
+void TFStammMitgliedPflegen::removeGardenClicked() { act([&] { m_logic.gardenPage().removeGarden(); }); }
 
 }  // namespace lumo::masterdata::ui

@@ -4,8 +4,9 @@
 //
 // The window follows the window pattern (docs/ARCHITECTURE.md): it lays out the widgets the
 // form binder builds from the logic's field table, forwards every user action to one command
-// of StammMitgliedPflegenLogic and then draws the logic's state(). Rules, texts and checks
-// are the logic's.
+// of StammMitgliedPflegenLogic or of the logic of the part it belongs to (list(),
+// statusPage(), ...), and then draws the logic's state(). Rules, texts and checks are the
+// logic's.
 //
 // Keyboard: Enter is "OK" while editing, Esc "Abbrechen" (and closes the window otherwise);
 // after "Anlegen" the focus is in "Name" before the next key is read. Closing while editing
