@@ -91,6 +91,7 @@ protected:
     void reject() override;
 
 private:
+    // The layout, in tf_stamm_mitglied_pflegen_layout.cpp.
     QWidget* buildList();
     QWidget* buildAddressPage();
     QWidget* buildPaymentPage();
@@ -109,7 +110,11 @@ private:
     void showCount();
     // Runs a command of the logic, then draws what it left.
     template <class F>
-    void act(F&& command, bool listChanged = false);
+    void act(F&& command, bool listChanged = false)
+    {
+        command();
+        redraw(listChanged);
+    }
 
     // --- handlers ---
     void personMoved();
