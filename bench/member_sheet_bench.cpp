@@ -71,7 +71,7 @@ void sheet(benchmark::State& state, int persons)
     if (!logic.open()) return state.SkipWithError("open");
     // A member in the middle of the club with a partner, children, a garden and a function.
     const std::int64_t pnr = persons / 2 + 2;
-    if (!logic.persons().locate("PNr", ds::Value{pnr})) return state.SkipWithError("person");
+    if (!logic.list().persons().locate("PNr", ds::Value{pnr})) return state.SkipWithError("person");
     const QString folder = QString::fromStdString(club->dir.string());
     PagesOutput output;
     auto preview = [&] {
@@ -80,7 +80,7 @@ void sheet(benchmark::State& state, int persons)
         if (!r.ok) state.SkipWithError(r.message.toStdString().c_str());
     };
     for (auto _ : state)
-        if (!logic.memberSheet(preview) || output.pages != 1) state.SkipWithError("sheet");
+        if (!logic.list().memberSheet(preview) || output.pages != 1) state.SkipWithError("sheet");
     state.counters["persons"] = persons;
 }
 

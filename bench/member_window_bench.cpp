@@ -72,9 +72,9 @@ void MemberOpen_lumo(benchmark::State& state)
     for (auto _ : state) {
         masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
         if (!logic.open()) state.SkipWithError("open");
-        frame::ui::TableModel model(logic.persons(), kColumns);
+        frame::ui::TableModel model(logic.list().persons(), kColumns);
         model.reload();
-        benchmark::DoNotOptimize(logic.countText());
+        benchmark::DoNotOptimize(logic.list().countText());
         benchmark::DoNotOptimize(paint(model, 0, 30));
     }
 }
@@ -106,8 +106,8 @@ void MemberSearch_lumo(benchmark::State& state)
     SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
-    frame::ui::CursorGrid grid(logic.persons(), kColumns);
-    bench::coldGridSearch(state, grid, [&logic](const char* name) { logic.search(name); }, [] {});
+    frame::ui::CursorGrid grid(logic.list().persons(), kColumns);
+    bench::coldGridSearch(state, grid, [&logic](const char* name) { logic.list().search(name); }, [] {});
 }
 
 void MemberSearchWarm_lumo(benchmark::State& state)
@@ -117,12 +117,12 @@ void MemberSearchWarm_lumo(benchmark::State& state)
     SilentDialogs dialogs;
     masterdata::StammMitgliedPflegenLogic logic(*f.db, dialogs);
     logic.open();
-    frame::ui::CursorGrid grid(logic.persons(), kColumns);
-    logic.search("zzz");
+    frame::ui::CursorGrid grid(logic.list().persons(), kColumns);
+    logic.list().search("zzz");
     grid.showCursor();
     size_t i = 0;
     for (auto _ : state) {
-        logic.search(kSearches[i++ % std::size(kSearches)]);
+        logic.list().search(kSearches[i++ % std::size(kSearches)]);
         grid.showCursor();
         benchmark::DoNotOptimize(paint(grid.tableModel(), grid.currentIndex().row(), 30));
     }

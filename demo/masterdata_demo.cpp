@@ -196,24 +196,24 @@ void personFields(DemoClub& c, StammMitgliedPflegenLogic& w, const PersonPlan& p
         {"Beruf", c.random.percent(30) ? std::string(c.random.percent(50) ? "Rentner(in)" : "Angestellte(r)") : ""},
     };
     for (const auto& [field, value] : fields)
-        if (!value.empty()) require(w.setField(MemberRecord::Person, field, value), "Personenfeld " + field);
+        if (!value.empty()) require(w.fields().setField(MemberRecord::Person, field, value), "Personenfeld " + field);
 }
 
 void bankFields(DemoClub& c, StammMitgliedPflegenLogic& w, const std::string& town)
 {
     const int kind = static_cast<int>(c.random.range(1, 100));
     const std::string payment = kind <= 70 ? "l" : kind <= 95 ? "u" : "b";
-    require(w.setField(MemberRecord::Person, "Zahlungsartschluessel", payment), "Zahlungsart");
+    require(w.fields().setField(MemberRecord::Person, "Zahlungsartschluessel", payment), "Zahlungsart");
     if (payment == "b") return;
-    require(w.setField(MemberRecord::Person, "Bankname", (c.random.pick(kBanks) + " " + town).substr(0, 40)) &&
-                w.setField(MemberRecord::Person, "BLZ", c.random.digits(8)) &&
-                w.setField(MemberRecord::Person, "Kontonr", c.random.digits(10)),
+    require(w.fields().setField(MemberRecord::Person, "Bankname", (c.random.pick(kBanks) + " " + town).substr(0, 40)) &&
+                w.fields().setField(MemberRecord::Person, "BLZ", c.random.digits(8)) &&
+                w.fields().setField(MemberRecord::Person, "Kontonr", c.random.digits(10)),
             "Bankverbindung");
 }
 
 std::int64_t newPerson(DemoClub& c, StammMitgliedPflegenLogic& w, const PersonPlan& p, const Address& a)
 {
-    require(w.newPerson(), "Person anlegen");
+    require(w.list().newPerson(), "Person anlegen");
     const std::int64_t pnr = w.currentPnr();
     personFields(c, w, p, a);
     bankFields(c, w, a.town);
@@ -223,16 +223,16 @@ std::int64_t newPerson(DemoClub& c, StammMitgliedPflegenLogic& w, const PersonPl
 
 void select(StammMitgliedPflegenLogic& w, std::int64_t pnr)
 {
-    require(w.persons().locate("PNr", ds::Value{pnr}), "Person " + std::to_string(pnr) + " auswählen");
+    require(w.list().persons().locate("PNr", ds::Value{pnr}), "Person " + std::to_string(pnr) + " auswählen");
 }
 
 void joinClub(DemoClub& c, StammMitgliedPflegenLogic& w, std::int64_t pnr, const std::string& key)
 {
     select(w, pnr);
-    require(w.join(), "Eintreten");
-    require(w.setField(MemberRecord::Member, "Eintrittsdatum", randomDate(c.random, c.year - 40, c.year - 1)),
+    require(w.statusPage().join(), "Eintreten");
+    require(w.fields().setField(MemberRecord::Member, "Eintrittsdatum", randomDate(c.random, c.year - 40, c.year - 1)),
             "Eintrittsdatum");
-    require(w.setField(MemberRecord::Person, "Beitragsschluessel", key), "Beitragsschlüssel " + key);
+    require(w.fields().setField(MemberRecord::Person, "Beitragsschluessel", key), "Beitragsschlüssel " + key);
     require(w.ok(), "Mitgliedschaft speichern");
     c.members.push_back(pnr);
 }
@@ -243,14 +243,14 @@ void addChildren(DemoClub& c, StammMitgliedPflegenLogic& w, std::int64_t pnr, co
     const int count = static_cast<int>(c.random.range(1, 3));
     for (int i = 0; i < count; ++i) {
         const bool girl = c.random.percent(50);
-        masterdata::NewChild form = w.newChildForm();
+        masterdata::NewChild form = w.childrenPage().newChildForm();
         require(form.start(), "Kind anlegen");
         require(form.setField("Name", surname) && form.setField("Vorname", c.names.firstName(girl)) &&
                     form.setField("GebDat", randomDate(c.random, c.year - 17, c.year - 1)) &&
                     form.setField("Geschlecht", girl ? "w" : "m") &&
                     form.setField("Bezeichnung", girl ? "Tochter" : "Sohn"),
                 "Kinderfelder");
-        require(w.addNewChild(form), "Kind zuordnen");
+        require(w.childrenPage().addNewChild(form), "Kind zuordnen");
     }
     require(w.ok(), "Kinder speichern");
 }
@@ -276,13 +276,14 @@ void buildPersons(DemoClub& c, StammMitgliedPflegenLogic& w)
             const PersonPlan partner{!female, c.random.percent(70) ? plan.name : c.names.surname(), c.names.firstName(!female)};
             const std::int64_t p2 = newPerson(c, w, partner, home);
             select(w, pnr);
-            require(w.assignPartner(p2), "Partner zuordnen");
+            require(w.partnerPage().assignPartner(p2), "Partner zuordnen");
             const bool fullKey = key <= 85;
             if (fullKey && c.random.percent(40) && static_cast<int>(c.members.size()) < target) {
                 joinClub(c, w, p2, "e");
             } else {
                 select(w, p2);
-                require(w.setField(MemberRecord::Person, "Beitragsschluessel", "-") && w.ok(), "Partner ohne Mitgliedschaft");
+                require(w.fields().setField(MemberRecord::Person, "Beitragsschluessel", "-") && w.ok(),
+                        "Partner ohne Mitgliedschaft");
             }
         }
         if (c.random.percent(25)) addChildren(c, w, pnr, plan.name);
@@ -294,12 +295,12 @@ void buildPersons(DemoClub& c, StammMitgliedPflegenLogic& w)
         const bool female = c.random.percent(50);
         const std::int64_t pnr = newPerson(c, w, {female, c.names.surname(), c.names.firstName(female)}, address(true));
         select(w, pnr);
-        require(w.setField(MemberRecord::Person, "BDatum", randomDate(c.random, c.year - 3, c.year - 1)) &&
-                    w.setField(MemberRecord::Person, "Bemerkung", "wartet auf einen Garten") && w.ok(),
+        require(w.fields().setField(MemberRecord::Person, "BDatum", randomDate(c.random, c.year - 3, c.year - 1)) &&
+                    w.fields().setField(MemberRecord::Person, "Bemerkung", "wartet auf einen Garten") && w.ok(),
                 "Bewerbung");
         if (i % 10 == 9) {
             select(w, pnr);
-            require(w.deletePerson(), "Bewerber löschen");
+            require(w.list().deletePerson(), "Bewerber löschen");
         }
     }
 }
@@ -318,7 +319,7 @@ void assignGardens(DemoClub& c, StammMitgliedPflegenLogic& w, const std::vector<
         if (!c.random.percent(90)) continue;
         const std::int64_t pnr = tenants[next++];
         select(w, pnr);
-        require(w.setGardenNumber(g.designation) && w.ok(), "Garten " + g.designation + " verpachten");
+        require(w.gardenPage().setGardenNumber(g.designation) && w.ok(), "Garten " + g.designation + " verpachten");
         c.tenancy[pnr] = g.key;
     }
 }
@@ -331,8 +332,8 @@ void assignHolders(DemoClub& c, StammMitgliedPflegenLogic& w, const std::vector<
         const bool award = c.random.percent(8);
         if (!function && !award) continue;
         select(w, pnr);
-        if (function) require(w.assignFunction(c.random.pick(functions)), "Sonderfunktion zuordnen");
-        if (award) require(w.setAward(c.random.pick(awards)), "Auszeichnung zuordnen");
+        if (function) require(w.statusPage().assignFunction(c.random.pick(functions)), "Sonderfunktion zuordnen");
+        if (award) require(w.statusPage().setAward(c.random.pick(awards)), "Auszeichnung zuordnen");
         require(w.ok(), "Sonderfunktion und Auszeichnung speichern");
     }
 }

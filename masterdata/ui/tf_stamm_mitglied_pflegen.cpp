@@ -4,25 +4,16 @@
 #include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
 #include "frame/ui/leave_check.h"
-#include "frame/ui/list_model.h"
 #include "frame/ui/window_settings.h"
 #include "masterdata/ui/tf_stamm_mitglied_dialogs.h"
-#include "frame/ui/search_field.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -33,7 +24,6 @@ namespace lumo::masterdata::ui {
 
 using frame::ui::button;
 using frame::ui::CursorGrid;
-using frame::ui::fieldLabel;
 using frame::ui::qs;
 using frame::ui::ss;
 
@@ -151,296 +141,6 @@ QPushButton* TFStammMitgliedPflegen::addButton(const QString& text, const char* 
     return b;
 }
 
-QWidget* TFStammMitgliedPflegen::buildList()
-{
-    auto* w = new QWidget(this);
-    w->setObjectName(QStringLiteral("PanelListe"));
-    m_filter = m_binder->comboBox("ComboBoxFilter", w);
-    std::vector<frame::ListRow> filters;
-    for (const auto& f : personFilters()) filters.push_back({std::to_string(filters.size()), {f.label}});
-    m_binder->model("ComboBoxFilter")->setRows(std::move(filters));
-    m_search = frame::ui::searchField(w, "EditSuche");
-    m_search->setPlaceholderText(QStringLiteral("Name"));
-    m_search->setToolTip(QStringLiteral("Die Liste auf den ersten passenden Namen stellen"));
-    m_count = new QLabel(w);
-    m_count->setObjectName(QStringLiteral("LabelAnzahl"));
-    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(fieldLabel(QStringLiteral("A&uswahl:"), m_filter, w), 0, 0);
-    grid->addWidget(m_filter, 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("&Suchen:"), m_search, w), 1, 0);
-    grid->addWidget(m_search, 1, 1);
-    // The grid itself joins when the person list is open (prepare()).
-    grid->setRowStretch(2, 1);
-    grid->addWidget(m_count, 3, 0, 1, 2);
-    w->setMinimumWidth(240);
-    connect(m_search, &QLineEdit::textEdited, this, &TFStammMitgliedPflegen::searchEdited);
-    return w;
-}
-
-QWidget* TFStammMitgliedPflegen::buildAddressPage()
-{
-    auto* page = new QWidget(this);
-    auto* herr = new QRadioButton(QStringLiteral("&Herr"), page);
-    herr->setObjectName(QStringLiteral("RadioHerr"));
-    auto* frau = new QRadioButton(QStringLiteral("&Frau"), page);
-    frau->setObjectName(QStringLiteral("RadioFrau"));
-    auto* salutation = new QButtonGroup(page);
-    salutation->addButton(herr);
-    salutation->addButton(frau);
-    connect(herr, &QRadioButton::clicked, this, [this] { act([&] { m_logic.choose("RadioHerr", "m"); }); });
-    connect(frau, &QRadioButton::clicked, this, [this] { act([&] { m_logic.choose("RadioFrau", "w"); }); });
-
-    auto* g = new QGridLayout(page);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setHorizontalSpacing(10);
-    int r = 0;
-    auto* salutationRow = new QHBoxLayout;
-    salutationRow->addWidget(herr);
-    salutationRow->addWidget(frau);
-    salutationRow->addStretch();
-    g->addWidget(new QLabel(QStringLiteral("Anrede:"), page), r, 0);
-    g->addLayout(salutationRow, r++, 1, 1, 3);
-    auto fullRow = [&](const char* name) {
-        g->addWidget(labelled(name, page), r, 0);
-        g->addWidget(edit(name), r++, 1, 1, 3);
-    };
-    auto pairRow = [&](const char* left, const char* right) {
-        g->addWidget(labelled(left, page), r, 0);
-        g->addWidget(edit(left), r, 1);
-        g->addWidget(labelled(right, page), r, 2);
-        g->addWidget(edit(right), r++, 3);
-    };
-    fullRow("Name");
-    fullRow("Vorname");
-    fullRow("Strasse");
-    fullRow("AdrZusatz");
-    auto* townRow = new QHBoxLayout;
-    g->addWidget(labelled("PLZ", page), r, 0);
-    townRow->addWidget(edit("PLZ"));
-    townRow->addWidget(field("Ort", page), 1);
-    g->addLayout(townRow, r, 1);
-    g->addWidget(labelled("LKZ", page), r, 2);
-    g->addWidget(edit("LKZ"), r++, 3);
-    pairRow("TelNrP", "TelNrG");
-    pairRow("TelHandy1", "TelFax1");
-    fullRow("EMail1");
-    pairRow("GebDat", "Beruf");
-    g->setRowStretch(r, 1);
-    for (const char* f : {"TelNrP", "TelNrG", "TelHandy1", "TelFax1"}) edit(f)->setMaximumWidth(QWIDGETSIZE_MAX);
-
-    setTabOrder(herr, frau);
-    const char* order[] = {"Name", "Vorname", "Strasse", "AdrZusatz", "PLZ", "Ort", "LKZ", "TelNrP",
-                           "TelNrG", "TelHandy1", "TelFax1", "EMail1", "GebDat", "Beruf"};
-    setTabOrder(frau, edit(order[0]));
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(edit(order[i - 1]), edit(order[i]));
-    return page;
-}
-
-QWidget* TFStammMitgliedPflegen::buildPaymentPage()
-{
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    for (const char* f : {"Bankname", "BLZ", "Kontonr"}) {
-        QWidget* label = labelled(f, page);  // builds the edit first
-        form->addRow(label, edit(f));
-    }
-    edit("Bankname")->setMinimumWidth(300);
-    QComboBox* payment = m_binder->comboBox("ComboBoxZahlungsart", page);
-    payment->setMinimumWidth(180);
-    form->addRow(m_binder->label(*memberField(MemberRecord::Person, "Zahlungsartschluessel"), payment, page), payment);
-    return page;
-}
-
-QWidget* TFStammMitgliedPflegen::buildPartnerPage()
-{
-    auto* page = new QWidget(this);
-    auto* none = new QLabel(QStringLiteral("Dieser Person ist kein Partner zugeordnet."), page);
-    none->setObjectName(QStringLiteral("LabelKeinPartner"));
-    none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    auto* data = new QWidget(page);
-    data->setObjectName(QStringLiteral("PanelPartner"));
-    auto readOnly = [data](const char* object, int chars) {
-        auto* e = new QLineEdit(data);
-        e->setObjectName(QString::fromLatin1(object));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        e->setMaximumWidth(e->fontMetrics().averageCharWidth() * chars + 14);
-        return e;
-    };
-    auto* married = new QCheckBox(QStringLiteral("&verheiratet"), data);
-    married->setObjectName(QStringLiteral("CheckEhe"));
-    connect(married, &QCheckBox::clicked, this,
-            [this](bool on) { act([&] { m_logic.choose("CheckEhe", on ? "1" : "0"); }); });
-    auto* form = new QFormLayout(data);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(QStringLiteral("Name:"), readOnly("EditPartnerName", 40));
-    form->addRow(QStringLiteral("Vorname:"), readOnly("EditPartnerVorname", 40));
-    form->addRow(QStringLiteral("Geburtsdatum:"), readOnly("EditPartnerGebDat", 12));
-    auto* relation = new QHBoxLayout;
-    relation->addWidget(married);
-    relation->addSpacing(16);
-    relation->addWidget(labelled("Datum", data, MemberRecord::Partnership));
-    relation->addWidget(edit("Datum"));
-    relation->addStretch();
-    form->addRow(QStringLiteral("Beziehung:"), relation);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(addButton(QStringLiteral("&Zuordnen"), "ButtonPartnerZuordnen", page,
-                                 &TFStammMitgliedPflegen::assignPartnerClicked, "Einen Partner aus der Liste wählen"));
-    buttons->addWidget(addButton(QStringLiteral("Au&fheben"), "ButtonPartnerAufheben", page,
-                                 &TFStammMitgliedPflegen::removePartnerClicked, "Die Partnerschaft aufheben"));
-    buttons->addWidget(addButton(QStringLiteral("&Partnerdaten"), "ButtonPartnerdaten", page,
-                                 &TFStammMitgliedPflegen::gotoPartnerClicked, "Die Liste auf den Partner stellen"));
-    buttons->addStretch();
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(none);
-    layout->addWidget(data);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    return page;
-}
-
-QWidget* TFStammMitgliedPflegen::buildChildrenPage()
-{
-    auto* page = new QWidget(this);
-    QTableView* children = m_binder->listView(
-        "GridKinder",
-        {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Geburtsdatum"), QStringLiteral("Beziehung")},
-        page);
-    frame::ui::setColumnChars(children, {18, 14, 12});
-    connect(children, &QTableView::doubleClicked, this, &TFStammMitgliedPflegen::editChildClicked);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(addButton(QStringLiteral("&Zuordnen"), "ButtonKindZuordnen", page,
-                                 &TFStammMitgliedPflegen::assignChildClicked, "Ein Kind aus der Liste wählen oder neu anlegen"));
-    buttons->addWidget(addButton(QStringLiteral("Bearbei&ten"), "ButtonKindBearbeiten", page,
-                                 &TFStammMitgliedPflegen::editChildClicked));
-    buttons->addWidget(addButton(QStringLiteral("Au&fheben"), "ButtonKindAufheben", page,
-                                 &TFStammMitgliedPflegen::removeChildClicked,
-                                 "Die Zuordnung lösen; ein Kind ohne weitere Zuordnung wird gelöscht"));
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(children, 1);
-    layout->addLayout(buttons);
-    return page;
-}
-
-QWidget* TFStammMitgliedPflegen::buildStatusPage()
-{
-    auto* page = new QWidget(this);
-
-    auto* membership = new QGroupBox(QStringLiteral("Mitgliedschaft"), page);
-    auto* state = new QLabel(membership);
-    state->setObjectName(QStringLiteral("LabelMitglied"));
-    auto* stateRow = new QHBoxLayout;
-    stateRow->addWidget(state, 1);
-    stateRow->addWidget(addButton(QStringLiteral("&Eintreten"), "ButtonEintreten", membership,
-                                  &TFStammMitgliedPflegen::joinClicked, "Die Person wird Mitglied"));
-    stateRow->addWidget(addButton(QStringLiteral("&Verlassen"), "ButtonVerlassen", membership,
-                                  &TFStammMitgliedPflegen::leaveClicked, "Die Mitgliedschaft beenden"));
-    auto* mForm = new QFormLayout(membership);
-    mForm->addRow(QStringLiteral("Status:"), stateRow);
-    QWidget* joinedLabel = labelled("Eintrittsdatum", membership, MemberRecord::Member);
-    mForm->addRow(joinedLabel, edit("Eintrittsdatum"));
-    QWidget* numberLabel = labelled("Mitgliedsnummer", membership);
-    mForm->addRow(numberLabel, edit("Mitgliedsnummer"));
-    edit("Mitgliedsnummer")->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit("Mitgliedsnummer")));
-    QComboBox* key = m_binder->comboBox("ComboBoxBeitragsschluessel", membership);
-    key->setMinimumWidth(230);
-    mForm->addRow(m_binder->label(*memberField(MemberRecord::Person, "Beitragsschluessel"), key, membership), key);
-
-    auto* application = new QGroupBox(QStringLiteral("Bewerbung"), page);
-    application->setObjectName(QStringLiteral("GroupBewerbung"));
-    auto* aForm = new QFormLayout(application);
-    for (const char* f : {"BDatum", "Bemerkung"}) {
-        QWidget* label = labelled(f, application);
-        aForm->addRow(label, edit(f));
-    }
-
-    auto* functions = new QGroupBox(QStringLiteral("Sonderfunktionen"), page);
-    QTableView* list = m_binder->listView("ListSonderfunktionen", {}, functions);
-    list->setMinimumHeight(70);
-    auto* fButtons = new QVBoxLayout;
-    fButtons->addWidget(addButton(QStringLiteral("Zuo&rdnen"), "ButtonFunktionZuordnen", functions,
-                                  &TFStammMitgliedPflegen::assignFunctionClicked));
-    fButtons->addWidget(addButton(QStringLiteral("Au&fheben"), "ButtonFunktionAufheben", functions,
-                                  &TFStammMitgliedPflegen::removeFunctionClicked));
-    fButtons->addStretch();
-    auto* fLayout = new QHBoxLayout(functions);
-    fLayout->addWidget(list, 1);
-    fLayout->addLayout(fButtons);
-
-    auto* award = new QGroupBox(QStringLiteral("Auszeichnung"), page);
-    QComboBox* awards = m_binder->comboBox("ComboBoxAuszeichnung", award);
-    awards->setMinimumWidth(180);
-    auto* awLayout = new QHBoxLayout(award);
-    awLayout->addWidget(fieldLabel(QStringLiteral("Aus&zeichnung:"), awards, award));
-    awLayout->addWidget(awards, 1);
-    awLayout->addWidget(addButton(QStringLiteral("Lösc&hen"), "ButtonAuszeichnungLoeschen", award,
-                                  &TFStammMitgliedPflegen::removeAwardClicked));
-
-    auto* remarks = new QGroupBox(QStringLiteral("Bemerkungen"), page);
-    auto* rLayout = new QVBoxLayout(remarks);
-    rLayout->addWidget(m_binder->memo(*memberField(MemberRecord::Person, "Text"), remarks));
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(membership);
-    left->addWidget(application);
-    left->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(functions, 1);
-    right->addWidget(award);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(remarks, 1);
-    return page;
-}
-
-QWidget* TFStammMitgliedPflegen::buildGardenPage()
-{
-    auto* page = new QWidget(this);
-    auto* data = new QWidget(page);
-    data->setObjectName(QStringLiteral("PanelGarten"));
-    QLineEdit* number = m_binder->edit(kGardenNumberField, data);
-    auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(number);
-    numberRow->addWidget(addButton(QStringLiteral("Fr&eie Gärten …"), "ButtonFreieGaerten", data,
-                                   &TFStammMitgliedPflegen::freeGardensClicked, "Einen freien Garten aus der Liste wählen"));
-    numberRow->addWidget(addButton(QStringLiteral("Zuordnung lösc&hen"), "ButtonGartenLoeschen", data,
-                                   &TFStammMitgliedPflegen::removeGardenClicked));
-    numberRow->addStretch();
-    auto* form = new QFormLayout(data);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(m_binder->label(kGardenNumberField, number, data), numberRow);
-    for (auto [name, caption] : {std::pair{"LabelKolonie", "Kolonie:"}, std::pair{"LabelObmann", "Obmann:"},
-                                 std::pair{"LabelKolonieText", "Beschreibung:"}}) {
-        auto* l = new QLabel(data);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setWordWrap(true);
-        form->addRow(QString::fromUtf8(caption), l);
-    }
-    auto* locked = new QLabel(page);
-    locked->setObjectName(QStringLiteral("LabelKeineAenderung"));
-    locked->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(data);
-    layout->addWidget(locked);
-    layout->addStretch();
-    return page;
-}
-
 // ------------------------------------------------------------------ opening and drawing
 
 bool TFStammMitgliedPflegen::prepare()
@@ -448,7 +148,7 @@ bool TFStammMitgliedPflegen::prepare()
     if (!m_logic.open()) return false;
     if (!m_grid) {
         QWidget* list = findChild<QWidget*>(QStringLiteral("PanelListe"));
-        m_grid = new CursorGrid(m_logic.persons(),
+        m_grid = new CursorGrid(m_logic.list().persons(),
                                 {{"Name", QStringLiteral("Name")},
                                  {"Vorname", QStringLiteral("Vorname")},
                                  {"Ort", QStringLiteral("Ort")}},
@@ -473,14 +173,14 @@ bool TFStammMitgliedPflegen::prepare()
 void TFStammMitgliedPflegen::setMemberSheetPreview(std::function<void()> preview)
 {
     m_sheetPreview = std::move(preview);
-    m_logic.setSheetAvailable(static_cast<bool>(m_sheetPreview));
+    m_logic.list().setSheetAvailable(static_cast<bool>(m_sheetPreview));
     redraw();
 }
 
 // Counting reads the whole view: only when the view changed, and once (the grid's count).
 void TFStammMitgliedPflegen::showCount()
 {
-    m_count->setText(qs(StammMitgliedPflegenLogic::countText(m_grid->tableModel().rowCount())));
+    m_count->setText(qs(MemberListLogic::countText(m_grid->tableModel().rowCount())));
 }
 
 void TFStammMitgliedPflegen::redraw(bool listChanged)
@@ -494,13 +194,6 @@ void TFStammMitgliedPflegen::redraw(bool listChanged)
                              : m_logic.editing()   ? "Bearbeiten: OK speichert die Eingaben, Esc verwirft sie"
                                                    : "");
     m_binder->draw(s);
-}
-
-template <class F>
-void TFStammMitgliedPflegen::act(F&& command, bool listChanged)
-{
-    command();
-    redraw(listChanged);
 }
 
 QLineEdit* TFStammMitgliedPflegen::edit(const std::string& name) const
@@ -535,7 +228,7 @@ void TFStammMitgliedPflegen::personMoved() { redraw(); }
 void TFStammMitgliedPflegen::searchEdited(const QString& text)
 {
     if (!m_grid) return;
-    m_logic.search(ss(text));
+    m_logic.list().search(ss(text));
     m_grid->showCursor();
     redraw();
 }
@@ -556,7 +249,7 @@ void TFStammMitgliedPflegen::pageChanged(int index)
 
 void TFStammMitgliedPflegen::createClicked()
 {
-    if (!m_logic.newPerson()) return;
+    if (!m_logic.list().newPerson()) return;
     m_pageGuard = true;
     m_pages->setCurrentIndex(0);
     m_pageGuard = false;
@@ -567,11 +260,11 @@ void TFStammMitgliedPflegen::createClicked()
     edit("Name")->setFocus(Qt::OtherFocusReason);
 }
 
-void TFStammMitgliedPflegen::deleteClicked() { act([&] { m_logic.deletePerson(); }, true); }
+void TFStammMitgliedPflegen::deleteClicked() { act([&] { m_logic.list().deletePerson(); }, true); }
 
 void TFStammMitgliedPflegen::sheetClicked()
 {
-    if (m_sheetPreview) act([&] { m_logic.memberSheet(m_sheetPreview); });
+    if (m_sheetPreview) act([&] { m_logic.list().memberSheet(m_sheetPreview); });
 }
 
 void TFStammMitgliedPflegen::okClicked()
@@ -626,51 +319,51 @@ void TFStammMitgliedPflegen::closeEvent(QCloseEvent* event)
 
 void TFStammMitgliedPflegen::joinClicked()
 {
-    if (!m_logic.join()) return;
+    if (!m_logic.statusPage().join()) return;
     redraw();
     edit("Eintrittsdatum")->setFocus();
 }
 
-void TFStammMitgliedPflegen::leaveClicked() { act([&] { m_logic.leave(); }); }
+void TFStammMitgliedPflegen::leaveClicked() { act([&] { m_logic.statusPage().leave(); }); }
 
 void TFStammMitgliedPflegen::assignFunctionClicked()
 {
-    FunctionChoice choice = m_logic.functionChoice();
+    FunctionChoice choice = m_logic.statusPage().functionChoice();
     auto dlg = functionDialog(choice, this);
     if (runDialog(*dlg) != QDialog::Accepted) return;
-    if (auto nr = choice.chosenNr()) act([&] { m_logic.assignFunction(*nr); });
+    if (auto nr = choice.chosenNr()) act([&] { m_logic.statusPage().assignFunction(*nr); });
 }
 
 void TFStammMitgliedPflegen::removeFunctionClicked()
 {
-    act([&] { m_logic.removeFunction(std::atoll(m_binder->currentKey("ListSonderfunktionen").c_str())); });
+    act([&] { m_logic.statusPage().removeFunction(std::atoll(m_binder->currentKey("ListSonderfunktionen").c_str())); });
 }
 
-void TFStammMitgliedPflegen::removeAwardClicked() { act([&] { m_logic.removeAward(); }); }
+void TFStammMitgliedPflegen::removeAwardClicked() { act([&] { m_logic.statusPage().removeAward(); }); }
 
 // ------------------------------------------------------------------ page "Partner"
 
 void TFStammMitgliedPflegen::assignPartnerClicked()
 {
-    if (!m_logic.canAssignPartner()) return;
-    PartnerChoice choice = m_logic.partnerChoice();
+    if (!m_logic.partnerPage().canAssignPartner()) return;
+    PartnerChoice choice = m_logic.partnerPage().partnerChoice();
     TFStammMitgliedPartner dlg(choice, this);
     const int result = runDialog(dlg);
     if (result == QDialog::Accepted) {
-        if (auto pnr = choice.chosenPnr()) act([&] { m_logic.assignPartner(*pnr); }, !m_logic.editing());
+        if (auto pnr = choice.chosenPnr()) act([&] { m_logic.partnerPage().assignPartner(*pnr); }, !m_logic.editing());
     } else if (result == frame::ui::ChoiceDialog::kNew) {
         createClicked();
     }
 }
 
-void TFStammMitgliedPflegen::removePartnerClicked() { act([&] { m_logic.removePartner(); }, true); }
+void TFStammMitgliedPflegen::removePartnerClicked() { act([&] { m_logic.partnerPage().removePartner(); }, true); }
 
 void TFStammMitgliedPflegen::gotoPartnerClicked()
 {
-    const int filter = m_logic.filterIndex();
-    if (!m_logic.gotoPartner()) return;
+    const int filter = m_logic.list().filterIndex();
+    if (!m_logic.partnerPage().gotoPartner()) return;
     // The partner did not pass the filter: the list shows everybody now.
-    if (m_logic.filterIndex() != filter) return redraw(true);
+    if (m_logic.list().filterIndex() != filter) return redraw(true);
     m_grid->showCursor();
     redraw();
 }
@@ -679,7 +372,7 @@ void TFStammMitgliedPflegen::gotoPartnerClicked()
 
 void TFStammMitgliedPflegen::assignChildClicked()
 {
-    ChildChoice choice = m_logic.childChoice();
+    ChildChoice choice = m_logic.childrenPage().childChoice();
     std::optional<std::int64_t> kindNr;
     {
         TFStammMitgliedKind dlg(choice, this);
@@ -689,48 +382,49 @@ void TFStammMitgliedPflegen::assignChildClicked()
         kindNr = choice.chosenKindNr();
     }
     if (!kindNr) return;
-    ChildRelationText relation = m_logic.childRelationText();
+    ChildRelationText relation = m_logic.childrenPage().childRelationText();
     TFStammMitgliedKindBez bez(relation, m_dialogs, this);
     if (runDialog(bez) != QDialog::Accepted) return;
-    act([&] { m_logic.assignChild(*kindNr, relation.text()); });
+    act([&] { m_logic.childrenPage().assignChild(*kindNr, relation.text()); });
 }
 
 void TFStammMitgliedPflegen::newChild()
 {
-    NewChild form = m_logic.newChildForm();
+    NewChild form = m_logic.childrenPage().newChildForm();
     if (!form.start()) return;
     TFStammMitgliedKindNeu dlg(form, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
-    act([&] { m_logic.addNewChild(form); });
+    act([&] { m_logic.childrenPage().addNewChild(form); });
 }
 
 void TFStammMitgliedPflegen::editChildClicked()
 {
-    const std::int64_t enr = m_logic.selectedChild();
+    const std::int64_t enr = m_logic.childrenPage().selectedChild();
     if (enr == 0) return;
-    ChildEdit form = m_logic.childEditForm(enr);
+    ChildEdit form = m_logic.childrenPage().childEditForm(enr);
     if (!form.loaded()) return;
     TFStammMitgliedKindPflegen dlg(form, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
-    act([&] { m_logic.saveChild(form); });
+    act([&] { m_logic.childrenPage().saveChild(form); });
 }
 
 void TFStammMitgliedPflegen::removeChildClicked()
 {
-    if (const std::int64_t enr = m_logic.selectedChild()) act([&] { m_logic.removeChild(enr); });
+    MemberChildrenLogic& children = m_logic.childrenPage();
+    if (const std::int64_t enr = children.selectedChild()) act([&] { children.removeChild(enr); });
 }
 
 // ------------------------------------------------------------------ page "Garten"
 
 void TFStammMitgliedPflegen::freeGardensClicked()
 {
-    auto gardens = m_logic.freeGardens();
+    auto gardens = m_logic.gardenPage().freeGardens();
     if (!gardens) return;
     auto dlg = freeGardensDialog(*gardens, this);
     if (runDialog(*dlg) != QDialog::Accepted) return;
-    if (auto key = gardens->chosenKey()) act([&] { m_logic.assignGarden(*key); });
+    if (auto key = gardens->chosenKey()) act([&] { m_logic.gardenPage().assignGarden(*key); });
 }
 
-void TFStammMitgliedPflegen::removeGardenClicked() { act([&] { m_logic.removeGarden(); }); }
+void TFStammMitgliedPflegen::removeGardenClicked() { act([&] { m_logic.gardenPage().removeGarden(); }); }
 
 }  // namespace lumo::masterdata::ui

@@ -4,8 +4,9 @@
 //
 // The window follows the window pattern (docs/ARCHITECTURE.md): it lays out the widgets the
 // form binder builds from the logic's field table, forwards every user action to one command
-// of StammMitgliedPflegenLogic and then draws the logic's state(). Rules, texts and checks
-// are the logic's.
+// of StammMitgliedPflegenLogic or of the logic of the part it belongs to (list(),
+// statusPage(), ...), and then draws the logic's state(). Rules, texts and checks are the
+// logic's.
 //
 // Keyboard: Enter is "OK" while editing, Esc "Abbrechen" (and closes the window otherwise);
 // after "Anlegen" the focus is in "Name" before the next key is read. Closing while editing
@@ -90,6 +91,7 @@ protected:
     void reject() override;
 
 private:
+    // The layout, in tf_stamm_mitglied_pflegen_layout.cpp.
     QWidget* buildList();
     QWidget* buildAddressPage();
     QWidget* buildPaymentPage();
@@ -108,7 +110,11 @@ private:
     void showCount();
     // Runs a command of the logic, then draws what it left.
     template <class F>
-    void act(F&& command, bool listChanged = false);
+    void act(F&& command, bool listChanged = false)
+    {
+        command();
+        redraw(listChanged);
+    }
 
     // --- handlers ---
     void personMoved();

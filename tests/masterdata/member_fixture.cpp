@@ -109,8 +109,8 @@ void MemberTest::select(std::int64_t pnr)
 {
     auto& w = window();
     ASSERT_FALSE(w.editing());
-    if (w.filterIndex() != 0) w.setFilter(0);
-    ASSERT_TRUE(w.persons().locate("PNr", Value{pnr})) << "person " << pnr;
+    if (w.list().filterIndex() != 0) w.list().setFilter(0);
+    ASSERT_TRUE(w.list().persons().locate("PNr", Value{pnr})) << "person " << pnr;
 }
 
 std::int64_t MemberTest::count(const std::string& sql, const std::vector<Value>& params)

@@ -43,7 +43,7 @@ TEST_F(MemberTest, TypedGardenNumbersFindTheirGarden)
         auto& w = window();
         select(member);
 
-        EXPECT_EQ(w.setGardenNumber(c.typed), std::string(c.error).empty());
+        EXPECT_EQ(w.gardenPage().setGardenNumber(c.typed), std::string(c.error).empty());
         EXPECT_EQ(dialogs.errors(), std::string(c.error).empty() ? std::vector<std::string>{}
                                                                  : std::vector<std::string>{c.error});
         EXPECT_EQ(w.editing(), c.editing);
@@ -51,7 +51,7 @@ TEST_F(MemberTest, TypedGardenNumbersFindTheirGarden)
         EXPECT_EQ(count("SELECT count(*) FROM PAECHTER WHERE MNr = ?", {Value{member}}), 1);
         EXPECT_TRUE(invariantViolations().empty()) << ::testing::PrintToString(invariantViolations());
         if (c.editing) {
-            auto g = w.garden();
+            auto g = w.gardenPage().garden();
             ASSERT_TRUE(g.has_value());
             EXPECT_EQ(g->key, c.tenancy);
             // Abbrechen gives the old garden back.
@@ -71,14 +71,14 @@ TEST_F(MemberTest, ClearingTheGardenNumberAsksAndFreesTheGarden)
     auto& w = window();
     select(member);
     dialogs.confirm(false, "Soll die Gartenzuordnung wirklich gelöscht werden?");
-    EXPECT_FALSE(w.setGardenNumber(""));
+    EXPECT_FALSE(w.gardenPage().setGardenNumber(""));
     EXPECT_FALSE(w.editing());
     dialogs.confirm(true, "Soll die Gartenzuordnung wirklich gelöscht werden?");
-    ASSERT_TRUE(w.setGardenNumber("  "));
+    ASSERT_TRUE(w.gardenPage().setGardenNumber("  "));
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(count("SELECT count(*) FROM PAECHTER"), 0);
     EXPECT_EQ(count("SELECT Paechter FROM GARTEN"), 0);
-    EXPECT_FALSE(w.garden().has_value());
+    EXPECT_FALSE(w.gardenPage().garden().has_value());
     EXPECT_TRUE(invariantViolations().empty());
 }
 
@@ -88,10 +88,10 @@ TEST_F(MemberTest, GardenPageNeedsAMember)
     addGarden("000000003", "3");
     auto& w = window();
     select(applicant);
-    EXPECT_FALSE(w.gardenEditable());
-    EXPECT_EQ(w.gardenLockedLines(),
+    EXPECT_FALSE(w.gardenPage().gardenEditable());
+    EXPECT_EQ(w.gardenPage().gardenLockedLines(),
               (std::vector<std::string>{"Keine Änderungen möglich!", "Kein Mitglied oder Jahresrechnung bereits erstellt."}));
-    EXPECT_FALSE(w.setGardenNumber("3"));
+    EXPECT_FALSE(w.gardenPage().setGardenNumber("3"));
     EXPECT_EQ(count("SELECT count(*) FROM PAECHTER"), 0);
 }
 
@@ -101,22 +101,22 @@ TEST_F(MemberTest, FreeGardenListShowsUnletGardensAndTheMembersOwn)
     const auto other = addPerson({.name = "Krause", .key = "a", .joined = "01.01.2000"});
     auto& w = window();
     select(member);
-    EXPECT_FALSE(w.freeGardens().has_value());
+    EXPECT_FALSE(w.gardenPage().freeGardens().has_value());
     EXPECT_EQ(dialogs.informations().back(), "Es sind noch keine Gärten eingerichtet!");
 
     addGarden("000000001", "1");
     addTenant(other, "000000001");
-    EXPECT_FALSE(w.freeGardens().has_value());
+    EXPECT_FALSE(w.gardenPage().freeGardens().has_value());
     EXPECT_EQ(dialogs.informations().back(), "Es ist kein Garten mehr frei!");
 
     addGarden("000000002", "2");
     addGarden("000000003", "3");
     addTenant(member, "000000002");
-    auto list = w.freeGardens();
+    auto list = w.gardenPage().freeGardens();
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->gardens().recordCount(), 2);  // 2 (own) and 3
     ASSERT_TRUE(list->gardens().locate("GNr", Value{std::string("000000003")}));
-    ASSERT_TRUE(w.assignGarden(*list->chosenKey()));
+    ASSERT_TRUE(w.gardenPage().assignGarden(*list->chosenKey()));
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(text("SELECT GNr FROM PAECHTER WHERE MNr = ?", {Value{member}}), "000000003");
     EXPECT_EQ(count("SELECT count(*) FROM GARTEN WHERE Paechter = 1"), 2);

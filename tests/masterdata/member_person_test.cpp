@@ -34,8 +34,8 @@ TEST_F(MemberTest, OpeningClearsPrintMarksRecomputesTenancyAndCountsEveryFilter)
     EXPECT_TRUE(invariantViolations().empty());
     EXPECT_FALSE(w.displayMode());
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
-    EXPECT_EQ(w.filterIndex(), 0);
-    EXPECT_EQ(w.persons().field("Name").asString(), "Adler");
+    EXPECT_EQ(w.list().filterIndex(), 0);
+    EXPECT_EQ(w.list().persons().field("Name").asString(), "Adler");
 
     const std::pair<const char*, const char*> expected[] = {
         {"Alle Personen", "6 Personen"},          {"Mitglieder", "4 Personen"},
@@ -47,8 +47,8 @@ TEST_F(MemberTest, OpeningClearsPrintMarksRecomputesTenancyAndCountsEveryFilter)
     for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_STREQ(masterdata::personFilters()[static_cast<size_t>(i)].label, expected[i].first);
-        ASSERT_TRUE(w.setFilter(i));
-        EXPECT_EQ(w.countText(), expected[i].second);
+        ASSERT_TRUE(w.list().setFilter(i));
+        EXPECT_EQ(w.list().countText(), expected[i].second);
     }
 }
 
@@ -61,45 +61,45 @@ TEST_F(MemberTest, SearchMovesToTheNearestSurname)
     };
     for (const auto& [typed, found] : cases) {
         SCOPED_TRACE(typed);
-        w.search(typed);
-        EXPECT_EQ(w.persons().field("Name").asString(), found);
+        w.list().search(typed);
+        EXPECT_EQ(w.list().persons().field("Name").asString(), found);
     }
     // The list does not move while a person is being edited.
-    ASSERT_TRUE(w.setField(MemberRecord::Person, "Ort", "Berlin"));
-    EXPECT_FALSE(w.search("Schulz"));
-    EXPECT_EQ(w.persons().field("Name").asString(), "Adler");
+    ASSERT_TRUE(w.fields().setField(MemberRecord::Person, "Ort", "Berlin"));
+    EXPECT_FALSE(w.list().search("Schulz"));
+    EXPECT_EQ(w.list().persons().field("Name").asString(), "Adler");
     w.cancel();
 }
 
 TEST_F(MemberTest, NewPersonTakesTheNextNumberAndNeedsBothNames)
 {
     auto& w = window();
-    ASSERT_TRUE(w.newPerson());  // empty table: 1
+    ASSERT_TRUE(w.list().newPerson());  // empty table: 1
     EXPECT_EQ(w.currentPnr(), 1);
     EXPECT_TRUE(w.editing());
-    EXPECT_EQ(w.field(MemberRecord::Person, "Geschlecht"), "m");
-    EXPECT_EQ(w.field(MemberRecord::Person, "Beitragsschluessel"), "b");
+    EXPECT_EQ(w.fields().field(MemberRecord::Person, "Geschlecht"), "m");
+    EXPECT_EQ(w.fields().field(MemberRecord::Person, "Beitragsschluessel"), "b");
     EXPECT_FALSE(w.pageEnabled(MemberPage::Status));
     EXPECT_FALSE(w.pageEnabled(MemberPage::Garten));
 
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(dialogs.errors().back(), "Bitte Namen eingeben!");
-    w.setField(MemberRecord::Person, "Name", "Neumann");
+    w.fields().setField(MemberRecord::Person, "Name", "Neumann");
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(dialogs.errors().back(), "Bitte Vornamen eingeben!");
-    w.setField(MemberRecord::Person, "Vorname", "Nina");
+    w.fields().setField(MemberRecord::Person, "Vorname", "Nina");
     ASSERT_TRUE(w.ok()) << dialogs.transcript();
     EXPECT_FALSE(w.editing());
     EXPECT_FALSE(db.inTransaction());
-    EXPECT_EQ(w.countText(), "1 Person");
+    EXPECT_EQ(w.list().countText(), "1 Person");
     EXPECT_TRUE(w.pageEnabled(MemberPage::Status));
 
     // The highest number counts, deleted persons included.
     addPerson({.name = "Alt", .deleted = true});  // PNr 2
     db.execute("UPDATE PERSON SET PNr = 7 WHERE PNr = 2");
-    w.setFilter(1);
-    ASSERT_TRUE(w.newPerson());
-    EXPECT_EQ(w.filterIndex(), 0);  // back to "Alle Personen"
+    w.list().setFilter(1);
+    ASSERT_TRUE(w.list().newPerson());
+    EXPECT_EQ(w.list().filterIndex(), 0);  // back to "Alle Personen"
     EXPECT_EQ(w.currentPnr(), 8);
     w.cancel();  // Abbrechen drops the new person
     EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE PNr = 8"), 0);
@@ -139,9 +139,9 @@ TEST_F(MemberTest, FieldChecksRefuseAndNormalise)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
         dialogs.reset();
-        ASSERT_TRUE(w.setField(c.record, c.field, c.typed));
-        EXPECT_EQ(w.leaveField(c.record, c.field), c.valid);
-        EXPECT_EQ(w.field(c.record, c.field), c.stored);
+        ASSERT_TRUE(w.fields().setField(c.record, c.field, c.typed));
+        EXPECT_EQ(w.fields().leaveField(c.record, c.field), c.valid);
+        EXPECT_EQ(w.fields().field(c.record, c.field), c.stored);
         EXPECT_EQ(dialogs.errors(), std::string(c.message).empty() ? std::vector<std::string>{}
                                                                    : std::vector<std::string>{c.message});
         w.cancel();
@@ -149,14 +149,14 @@ TEST_F(MemberTest, FieldChecksRefuseAndNormalise)
 
     // Overlong text is refused, not cut, and the field keeps its value.
     dialogs.reset();
-    EXPECT_FALSE(w.setField(MemberRecord::Person, "Name", std::string(41, 'x')));
+    EXPECT_FALSE(w.fields().setField(MemberRecord::Person, "Name", std::string(41, 'x')));
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Die Eingabe für „Name“ ist zu lang: höchstens 40 Zeichen sind möglich."});
-    EXPECT_EQ(w.field(MemberRecord::Person, "Name"), "Adler");
-    EXPECT_TRUE(w.setField(MemberRecord::Person, "Name", std::string(40, 'x')));
-    EXPECT_FALSE(w.setField(MemberRecord::Person, "Mitgliedsnummer", "12a"));
+    EXPECT_EQ(w.fields().field(MemberRecord::Person, "Name"), "Adler");
+    EXPECT_TRUE(w.fields().setField(MemberRecord::Person, "Name", std::string(40, 'x')));
+    EXPECT_FALSE(w.fields().setField(MemberRecord::Person, "Mitgliedsnummer", "12a"));
     EXPECT_EQ(dialogs.errors().back(), "'12a' ist keine gültige Zahl.");
     // Flags are derived, never typed.
-    EXPECT_FALSE(w.setField(MemberRecord::Person, "Mitglied", "FALSE"));
+    EXPECT_FALSE(w.fields().setField(MemberRecord::Person, "Mitglied", "FALSE"));
     // A page change while editing is refused.
     EXPECT_FALSE(w.changePage(MemberPage::Adresse, MemberPage::Status));
     EXPECT_EQ(dialogs.informations().back(), "Bitte zuerst Eingaben bestätigen!");
@@ -173,12 +173,29 @@ TEST_F(MemberTest, ClosingWhileEditingAsksWhetherToSave)
         m_window.reset();
         auto& w = window();
         select(pnr);
-        ASSERT_TRUE(w.setField(MemberRecord::Person, "Ort", save ? "Berlin" : "Bonn"));
+        ASSERT_TRUE(w.fields().setField(MemberRecord::Person, "Ort", save ? "Berlin" : "Bonn"));
         dialogs.confirm(save, "Wollen Sie die Änderungen speichern?");
         EXPECT_TRUE(w.close());
         EXPECT_FALSE(db.inTransaction());
         EXPECT_EQ(text("SELECT Ort FROM PERSON WHERE PNr = ?", {Value{pnr}}), "Berlin");
     }
+}
+
+// A window that goes away in the middle of an edit leaves nothing of it: the pending person
+// and membership buffers and the records already written inside the session.
+TEST_F(MemberTest, DestroyingTheLogicWhileEditingUndoesTheEdit)
+{
+    const auto pnr = addPerson({.name = "Adler"});
+    const std::string before = snapshot();
+    auto& w = window();
+    select(pnr);
+    ASSERT_TRUE(w.fields().setField(MemberRecord::Person, "Ort", "Bonn"));
+    ASSERT_TRUE(w.statusPage().join());
+    ASSERT_TRUE(w.statusPage().assignFunction(1));
+    ASSERT_TRUE(w.editing());
+    m_window.reset();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(snapshot(), before);
 }
 
 // Each refusal leaves the person unmarked; the last rows are the permitted deletions.
@@ -237,22 +254,22 @@ TEST_F(MemberTest, DeletingAPersonIsRefusedForOpenInvoicesOfficesAndPartners)
         c.arrange(*t, pnr);
         auto& w = window();
         select(pnr);
-        const auto before = w.personCount();
+        const auto before = w.list().personCount();
         if (c.refusal) {
-            EXPECT_FALSE(w.deletePerson());
+            EXPECT_FALSE(w.list().deletePerson());
             EXPECT_EQ(dialogs.errors(), std::vector<std::string>{c.refusal});
             EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE PNr = ? AND Geloescht = 0", {Value{pnr}}), 1);
             EXPECT_EQ(count("SELECT count(*) FROM PAECHTER"), 1);
         } else {
             dialogs.confirm(true, "Soll die Person wirklich gelöscht werden?");
-            EXPECT_TRUE(w.deletePerson()) << dialogs.transcript();
+            EXPECT_TRUE(w.list().deletePerson()) << dialogs.transcript();
             EXPECT_TRUE(dialogs.errors().empty());
             EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE PNr = ? AND Geloescht = 1", {Value{pnr}}), 1);
             EXPECT_EQ(count("SELECT count(*) FROM PAECHTER"), 0);
             EXPECT_EQ(count("SELECT count(*) FROM GARTEN WHERE Paechter = 1"), 0);
             EXPECT_EQ(count("SELECT count(*) FROM MITGLIED_VERSICHERUNG") + count("SELECT count(*) FROM MITGLIED_UMLAGE"), 0);
             EXPECT_EQ(count("SELECT count(*) FROM MITGLIED"), 1);  // membership stays with the marked person
-            EXPECT_EQ(w.personCount(), before - 1);
+            EXPECT_EQ(w.list().personCount(), before - 1);
         }
         EXPECT_FALSE(db.inTransaction());
         EXPECT_TRUE(invariantViolations().empty());
@@ -265,7 +282,7 @@ TEST_F(MemberTest, DeletingCanBeDeclined)
     auto& w = window();
     select(pnr);
     dialogs.confirm(false, "Soll die Person wirklich gelöscht werden?");
-    EXPECT_FALSE(w.deletePerson());
+    EXPECT_FALSE(w.list().deletePerson());
     EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE Geloescht = 1"), 0);
     EXPECT_FALSE(db.inTransaction());
 }
@@ -277,12 +294,12 @@ TEST_F(MemberTest, MemberSheetMarksThePersonOnlyWhileThePreviewRuns)
     auto& w = window();
     select(a);
     std::int64_t marked = -1;
-    EXPECT_TRUE(w.memberSheet([&] { marked = count("SELECT PNr FROM PERSON WHERE RNr = 1"); }));
+    EXPECT_TRUE(w.list().memberSheet([&] { marked = count("SELECT PNr FROM PERSON WHERE RNr = 1"); }));
     EXPECT_EQ(marked, a);
     EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE RNr <> 0"), 0);
 
     // The person vanished from the list meanwhile (marked deleted elsewhere).
-    EXPECT_FALSE(w.memberSheet([&] { db.execute("UPDATE PERSON SET Geloescht = 1 WHERE PNr = ?", {Value{a}}); }));
+    EXPECT_FALSE(w.list().memberSheet([&] { db.execute("UPDATE PERSON SET Geloescht = 1 WHERE PNr = ?", {Value{a}}); }));
     EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Datensatz nicht gefunden."});
     EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE RNr <> 0"), 0);
 }
@@ -305,34 +322,37 @@ TEST_F(MemberTest, DisplayModeRefusesEveryChange)
     EXPECT_TRUE(w.displayMode());
     EXPECT_EQ(dialogs.informations(), std::vector<std::string>{frame::kAnzeigemodusText});
     EXPECT_EQ(std::string(frame::kAnzeigemodusText), "Anzeigemodus: Jahresrechnungen erstellt, aber noch nicht abgeschlossen. ");
-    EXPECT_FALSE(w.canCreate());
-    EXPECT_FALSE(w.canDelete());
-    EXPECT_FALSE(w.canPrintSheet());
+    EXPECT_FALSE(w.list().canCreate());
+    EXPECT_FALSE(w.list().canDelete());
+    EXPECT_FALSE(w.list().canPrintSheet());
     select(a);
-    EXPECT_EQ(w.gardenLockedLines(),
+    EXPECT_EQ(w.gardenPage().gardenLockedLines(),
               (std::vector<std::string>{"Keine Änderungen möglich!", "Kein Mitglied oder Jahresrechnung bereits erstellt."}));
 
     const std::pair<const char*, std::function<bool()>> attempts[] = {
-        {"Anlegen", [&] { return w.newPerson(); }},
-        {"Löschen", [&] { return w.deletePerson(); }},
-        {"Stammblatt", [&] { return w.memberSheet([] {}); }},
-        {"Name", [&] { return w.setField(MemberRecord::Person, "Name", "Anders"); }},
-        {"Eintrittsdatum", [&] { return w.setField(MemberRecord::Member, "Eintrittsdatum", "01.01.2001"); }},
-        {"Partner seit", [&] { return w.setField(MemberRecord::Partnership, "Datum", "01.01.2001"); }},
-        {"verheiratet", [&] { return w.setFlag(MemberRecord::Partnership, "Ehe", true); }},
-        {"Verlassen", [&] { return w.leave(); }},
-        {"Partner aufheben", [&] { return w.removePartner(); }},
-        {"Kind zuordnen", [&] { return w.assignChild(kid, "Sohn"); }},
-        {"Kind aufheben", [&] { return w.removeChild(w.children().at(0).enr); }},
-        {"Sonderfunktion zuordnen", [&] { return w.assignFunction(2); }},
-        {"Sonderfunktion aufheben", [&] { return w.removeFunction(w.functions().at(0).enr); }},
-        {"Auszeichnung", [&] { return w.setAward(1); }},
-        {"Auszeichnung löschen", [&] { return w.removeAward(); }},
-        {"Gartennummer", [&] { return w.setGardenNumber("2"); }},
-        {"Zuordnung löschen", [&] { return w.removeGarden(); }},
-        {"freie Gärten", [&] { return w.freeGardens().has_value(); }},
+        {"Anlegen", [&] { return w.list().newPerson(); }},
+        {"Löschen", [&] { return w.list().deletePerson(); }},
+        {"Stammblatt", [&] { return w.list().memberSheet([] {}); }},
+        {"Name", [&] { return w.fields().setField(MemberRecord::Person, "Name", "Anders"); }},
+        {"Eintrittsdatum", [&] { return w.fields().setField(MemberRecord::Member, "Eintrittsdatum", "01.01.2001"); }},
+        {"Partner seit", [&] { return w.fields().setField(MemberRecord::Partnership, "Datum", "01.01.2001"); }},
+        {"verheiratet", [&] { return w.fields().setFlag(MemberRecord::Partnership, "Ehe", true); }},
+        {"Verlassen", [&] { return w.statusPage().leave(); }},
+        {"Partner aufheben", [&] { return w.partnerPage().removePartner(); }},
+        {"Kind zuordnen", [&] { return w.childrenPage().assignChild(kid, "Sohn"); }},
+        {"Kind aufheben", [&] { return w.childrenPage().removeChild(w.childrenPage().children().at(0).enr); }},
+        {"Sonderfunktion zuordnen", [&] { return w.statusPage().assignFunction(2); }},
+        {"Sonderfunktion aufheben", [&] { return w.statusPage().removeFunction(w.statusPage().functions().at(0).enr); }},
+        {"Auszeichnung", [&] { return w.statusPage().setAward(1); }},
+        {"Auszeichnung löschen", [&] { return w.statusPage().removeAward(); }},
+        {"Gartennummer", [&] { return w.gardenPage().setGardenNumber("2"); }},
+        {"Zuordnung löschen", [&] { return w.gardenPage().removeGarden(); }},
+        {"freie Gärten", [&] { return w.gardenPage().freeGardens().has_value(); }},
         {"Eintreten, Partner zuordnen",
-         [&] { return w.persons().locate("PNr", Value{c}) && (w.join() || w.assignPartner(b)); }},
+         [&] {
+             return w.list().persons().locate("PNr", Value{c}) &&
+                    (w.statusPage().join() || w.partnerPage().assignPartner(b));
+         }},
     };
     for (const auto& [what, attempt] : attempts) {
         SCOPED_TRACE(what);
@@ -363,14 +383,14 @@ TEST_F(MemberTest, ListWorksOnAHundredThousandPersons)
     db.commit();
     auto& w = window();
     EXPECT_EQ(count("SELECT count(*) FROM PERSON WHERE RNr <> 0"), 0);
-    EXPECT_EQ(w.countText(), "99000 Personen");
-    EXPECT_EQ(w.persons().field("Name").asString(), "Name000001");
-    ASSERT_TRUE(w.setFilter(6));  // "Bewerber": every tenth, less the deleted
-    EXPECT_EQ(w.countText(), "9000 Personen");
-    ASSERT_TRUE(w.setFilter(0));
-    w.search("Name050000");  // deleted: the next one
+    EXPECT_EQ(w.list().countText(), "99000 Personen");
+    EXPECT_EQ(w.list().persons().field("Name").asString(), "Name000001");
+    ASSERT_TRUE(w.list().setFilter(6));  // "Bewerber": every tenth, less the deleted
+    EXPECT_EQ(w.list().countText(), "9000 Personen");
+    ASSERT_TRUE(w.list().setFilter(0));
+    w.list().search("Name050000");  // deleted: the next one
     EXPECT_EQ(w.currentPnr(), 50001);
-    ASSERT_TRUE(w.newPerson());
+    ASSERT_TRUE(w.list().newPerson());
     EXPECT_EQ(w.currentPnr(), 100001);
     w.cancel();
     EXPECT_EQ(w.currentPnr(), 50001);

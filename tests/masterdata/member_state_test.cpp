@@ -30,7 +30,7 @@ void check(const frame::FormState& s, std::initializer_list<Expect> expected)
 TEST_F(MemberTest, EnableRulesWithoutAPerson)
 {
     auto& w = window();
-    w.setSheetAvailable(true);
+    w.list().setSheetAvailable(true);
     check(w.state(), {{"ButtonAnlegen", '+'}, {"ButtonLoeschen", '-'}, {"ButtonStammblatt", '-'}, {"ButtonOK", 'h'},
                       {"ButtonAbbrechen", 'h'}, {"TabAdresse", '+'}, {"TabPartner", '-'}, {"TabStatus", '-'},
                       {"TabGarten", '-'}, {"EditName", 'r'}, {"RadioHerr", '-'}});
@@ -43,7 +43,7 @@ TEST_F(MemberTest, EnableRulesFollowTheEditModeAndThePerson)
     select(pnr);
     // The member sheet needs its preview.
     check(w.state(), {{"ButtonStammblatt", '-'}});
-    w.setSheetAvailable(true);
+    w.list().setSheetAvailable(true);
     auto s = w.state();
     check(s, {{"ButtonAnlegen", '+'}, {"ButtonLoeschen", '+'}, {"ButtonStammblatt", '+'}, {"ButtonOK", 'h'},
               {"ComboBoxFilter", '+'}, {"EditSuche", '+'}, {"DBGridPerson", '+'}, {"EditName", 'w'},
@@ -57,17 +57,17 @@ TEST_F(MemberTest, EnableRulesFollowTheEditModeAndThePerson)
     EXPECT_EQ(s.text("LabelKeineAenderung"), "Keine Änderungen möglich!\nKein Mitglied oder Jahresrechnung bereits erstellt.");
 
     // The first change: OK and Abbrechen instead of the list and its buttons.
-    ASSERT_TRUE(w.setField(MemberRecord::Person, "Ort", "Bonn"));
+    ASSERT_TRUE(w.fields().setField(MemberRecord::Person, "Ort", "Bonn"));
     check(w.state(), {{"ButtonAnlegen", 'h'}, {"ButtonLoeschen", 'h'}, {"ButtonOK", 'v'}, {"ButtonAbbrechen", 'v'},
                       {"ComboBoxFilter", '-'}, {"EditSuche", '-'}, {"DBGridPerson", '-'}});
     w.cancel();
 
     // Joining: a member gets the garden page, leaves the applicant fields.
-    ASSERT_TRUE(w.join());
+    ASSERT_TRUE(w.statusPage().join());
     check(w.state(), {{"ButtonEintreten", '-'}, {"ButtonVerlassen", '+'}, {"EditEintrittsdatum", '+'},
                       {"GroupBewerbung", 'h'}, {"ButtonFunktionZuordnen", '+'}, {"ButtonFunktionAufheben", '-'},
                       {"ComboBoxAuszeichnung", '+'}});
-    ASSERT_TRUE(w.setField(MemberRecord::Member, "Eintrittsdatum", "01.01.2020"));
+    ASSERT_TRUE(w.fields().setField(MemberRecord::Member, "Eintrittsdatum", "01.01.2020"));
     ASSERT_TRUE(w.ok()) << dialogs.transcript();
     check(w.state(), {{"PanelGarten", 'v'}, {"LabelKeineAenderung", 'h'}, {"ButtonFreieGaerten", '+'},
                       {"ButtonGartenLoeschen", '-'}});
@@ -90,7 +90,7 @@ TEST_F(MemberTest, EnableRulesOfPartnerChildrenAndNewPerson)
     EXPECT_EQ(s.text("GridKinder"), s.lists["GridKinder"][0].key);  // the first child is chosen
 
     // A new person: the pages that need a posted person are closed.
-    ASSERT_TRUE(w.newPerson());
+    ASSERT_TRUE(w.list().newPerson());
     check(w.state(), {{"TabStatus", '-'}, {"TabGarten", '-'}, {"TabPartner", '+'}, {"ButtonKindZuordnen", '-'},
                       {"ButtonPartnerZuordnen", '-'}, {"ButtonOK", 'v'}, {"RadioHerr", '+'}});
     EXPECT_EQ(w.state().text("RadioHerr"), "1");
@@ -104,7 +104,7 @@ TEST_F(MemberTest, DisplayModeMakesEverythingReadOnly)
     dialogs.reset();
     auto& w = window();
     select(pnr);
-    w.setSheetAvailable(true);
+    w.list().setSheetAvailable(true);
     check(w.state(), {{"ButtonAnlegen", '-'}, {"ButtonLoeschen", '-'}, {"ButtonStammblatt", '-'}, {"EditName", 'r'},
                       {"EditEintrittsdatum", 'r'}, {"ButtonVerlassen", '-'}, {"ComboBoxBeitragsschluessel", '-'},
                       {"ButtonPartnerZuordnen", '-'}, {"PanelGarten", 'h'}, {"RadioFrau", '-'}});

@@ -561,7 +561,7 @@ TEST_F(MemberWindowTest, KeysTypedRightAfterAnlegenLandInTheName)
         EXPECT_EQ(QApplication::focusWidget(), w->edit("Name"));
         for (char c : std::string("Neu")) QTest::keyClick(w->windowHandle(), c);
         EXPECT_EQ(w->edit("Name")->text(), "Neu");
-        EXPECT_EQ(w->logic().field(masterdata::MemberRecord::Person, "Name"), "Neu");
+        EXPECT_EQ(w->logic().fields().field(masterdata::MemberRecord::Person, "Name"), "Neu");
         EXPECT_TRUE(w->searchField()->text().isEmpty());
         // The list is locked while the new person is edited; the status line says so.
         EXPECT_FALSE(w->searchField()->isEnabled());
