@@ -7,6 +7,8 @@
 //                       1 000 persons, per person the invoice row and its detail rows; then per
 //                       person its detail rows read, one booking per row, both accounts
 //                       updated, the SOLLSTELLUNG row and the posted flag.
+//   CreationRunSteps:   the same LUMO run against the same floor committing as the program
+//                       does, every 100 persons (one step of the progress bar).
 //   CreationRunLinear:  the LUMO run for 100 000 persons ("lumo") against 10 000 ("raw"):
 //                       linear work stays at or below 11.
 // Both sides of CreationRun print wal_bytes_per_person: what each person's commits append to
@@ -40,8 +42,10 @@ const int kSmall = std::getenv("LUMO_CREATION_SMALL") ? std::atoi(std::getenv("L
 const int kLarge = std::getenv("LUMO_CREATION_LARGE") ? std::atoi(std::getenv("LUMO_CREATION_LARGE")) : 100000;
 constexpr std::int64_t kBatch = 1000;
 
-const bool registered = bench::target("CreationRun", 1.3, "invoices of 10 000 persons created and posted (one commit per person)",
+const bool registered = bench::target("CreationRun", 1.3, "invoices of 10 000 persons created and posted, against a floor committing per person",
                                        "prepared statements: per person the invoice, its details, bookings, accounts; a commit each") &&
+                        bench::target("CreationRunSteps", 1.3, "the same against a floor committing as the program does",
+                                       "the same statements, a commit per 100 persons") &&
                         bench::target("CreationRunLinear", 11.0, "the same for 100 000 persons against 10 000 (linear)",
                                        "the program's own run on 10 000 persons");
 
@@ -162,7 +166,8 @@ struct Detail {
     std::int64_t ipnr, betrag;
 };
 
-void rawRun(ds::Database& db)
+// Commits every `perCommit` persons, in both halves of the run.
+void rawRun(ds::Database& db, int perCommit)
 {
     sqlite3* h = db.handle();
     const std::string year = std::to_string(kYear);
@@ -196,6 +201,16 @@ void rawRun(ds::Database& db)
                     "?, ?, 'Frau', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 0, 0)");
     Stmt detail(h, "INSERT INTO RECHNUNGSDETAIL (Rechnungsnr, PostenINr, Betrag) VALUES (?, ?, ?)");
 
+    int inUnit = 0;  // persons in the open transaction
+    auto begin = [&] {
+        if (inUnit++ == 0) exec(h, "BEGIN");
+    };
+    auto end = [&](bool last) {
+        if (inUnit > 0 && (inUnit >= perCommit || last)) {
+            exec(h, "COMMIT");
+            inUnit = 0;
+        }
+    };
     for (std::int64_t low = 1;; low += kBatch) {
         const std::int64_t high = low + kBatch - 1;
         std::map<std::int64_t, std::vector<std::int64_t>> ins, lev;
@@ -228,7 +243,7 @@ void rawRun(ds::Database& db)
             std::int64_t total = 0;
             for (const Detail& d : rows) total += d.betrag;
             const std::string gbez = persons.t(6), kol = std::to_string(persons.i(7));
-            exec(h, "BEGIN");
+            begin();
             invoice.bind(1, nr).bind(2, pnr).bind(3, year).bind(4, persons.t(1)).bind(5, persons.t(2)).bind(6, persons.t(3));
             invoice.bind(7, persons.t(4)).bind(8, persons.t(5)).bind(9, year + "/" + kol + "/" + gbez);
             invoice.bind(10, persons.t(1) + " " + year + " Kol. " + kol + " GNr. " + gbez).bind(11, "Kol. " + kol + " / GNr: " + gbez);
@@ -243,11 +258,12 @@ void rawRun(ds::Database& db)
                 detail.bind(1, nr).bind(2, d.ipnr).bind(3, d.betrag);
                 detail.run();
             }
-            exec(h, "COMMIT");
+            end(false);
         }
         persons.reset();
         if (seen == 0 && low > 1) break;
     }
+    end(true);
     exec(h, "BEGIN; UPDATE PROGRAMMSTATUS SET JErstellung = Jahresrechnung; COMMIT;");
 
     // Posting, one commit per person.
@@ -276,7 +292,7 @@ void rawRun(ds::Database& db)
     while (open.row()) invoices.emplace_back(open.i(0), open.t(1), open.t(2));
     open.reset();
     for (const auto& [nr, datum, text] : invoices) {
-        exec(h, "BEGIN");
+        begin();
         details.bind(1, nr);
         std::vector<Detail> rows;
         while (details.row()) rows.push_back({details.i(0), details.i(1)});
@@ -296,15 +312,16 @@ void rawRun(ds::Database& db)
         }
         posted.bind(1, nr);
         posted.run();
-        exec(h, "COMMIT");
+        end(false);
     }
+    end(true);
 }
 
 void CreationRun_lumo(benchmark::State& state) { runLumo(state, kSmall); }
 void CreationRunLinear_lumo(benchmark::State& state) { runLumo(state, kLarge); }
 void CreationRunLinear_raw(benchmark::State& state) { runLumo(state, kSmall); }
 
-void CreationRun_raw(benchmark::State& state)
+void runRaw(benchmark::State& state, int perCommit)
 {
     double walBytes = 0;
     for (auto _ : state) {
@@ -313,7 +330,7 @@ void CreationRun_raw(benchmark::State& state)
         auto db = ds::Database::open(folder);
         WalMeter wal(db->handle());
         state.ResumeTiming();
-        rawRun(*db);
+        rawRun(*db, perCommit);
         state.PauseTiming();
         walBytes = wal.bytesPer(kSmall);
         if (db->queryInt("SELECT count(*) FROM SOLLSTELLUNG") < kSmall * 9) state.SkipWithError("too few postings");
@@ -323,8 +340,13 @@ void CreationRun_raw(benchmark::State& state)
     state.counters["wal_bytes_per_person"] = walBytes;
 }
 
+void CreationRun_raw(benchmark::State& state) { runRaw(state, 1); }
+void CreationRunSteps_raw(benchmark::State& state) { runRaw(state, 100); }
+
 BENCHMARK(CreationRun_lumo)->Name("CreationRun/lumo")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CreationRun_raw)->Name("CreationRun/raw")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(CreationRun_lumo)->Name("CreationRunSteps/lumo")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(CreationRunSteps_raw)->Name("CreationRunSteps/raw")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CreationRunLinear_lumo)->Name("CreationRunLinear/lumo")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CreationRunLinear_raw)->Name("CreationRunLinear/raw")->Unit(benchmark::kMillisecond)->Iterations(2);
 

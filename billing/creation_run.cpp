@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace lumo::billing {
@@ -86,11 +88,118 @@ public:
         if (++m_done % m_step == 0) m_progress.StepProgress();
     }
     ~Steps() { m_progress.CompleteProgress(); }
+    int size() const { return m_step; }
 
 private:
     frame::Progress& m_progress;
     int m_step;
     int m_done = 0;
+};
+
+// Thrown inside a unit when a person fails, with the reason the protocol gives.
+class PersonFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A person's share of a run: returns the protocol lines it leaves (warnings), throws when the
+// person fails.
+using PersonWork = std::function<std::vector<std::string>()>;
+
+struct PersonItem {
+    RunPerson person;
+    PersonWork work;
+};
+
+// Lines written inside the unit that is open.
+void writeLines(ds::Database& db, frame::UserDialogs& dialogs, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) return;
+    frame::TFProtDruck protocol(db, dialogs);
+    for (const std::string& l : lines) protocol.WriteProtocolLine(l);
+}
+
+// Lines in a unit of their own; the protocol never stops a run.
+void protocolUnit(ds::Database& db, frame::UserDialogs& dialogs, const std::vector<std::string>& lines)
+{
+    frame::runUnit(db, frame::UnitReport{}, [&](ds::Transaction&) {
+        writeLines(db, dialogs, lines);
+        return true;
+    });
+}
+
+// The persons of a run, stored a bar step at a time: one commit per step, so the bar shows
+// what is stored and a killed run loses at most the step not yet shown. One commit for many
+// persons writes the pages they share (the last leaves of the tables, the index leaves of the
+// same accounts and items, the key sequence) once instead of once per person. When a person
+// fails, the step is rolled back and its persons run again with a commit each: the failing
+// person is rolled back alone and named, the others are stored.
+class StepUnits {
+public:
+    StepUnits(ds::Database& db, frame::UserDialogs& dialogs, Steps& steps) : m_db(db), m_dialogs(dialogs), m_steps(steps) {}
+
+    void add(const RunPerson& person, PersonWork work)
+    {
+        m_pending.push_back({person, std::move(work)});
+        if (static_cast<int>(m_pending.size()) >= m_steps.size()) flush();
+    }
+
+    void flush()
+    {
+        if (m_pending.empty()) return;
+        if (m_pending.size() > 1 && runTogether()) {
+            for (std::size_t i = 0; i < m_pending.size(); ++i) m_steps.done();
+        } else {
+            for (const PersonItem& item : m_pending) runAlone(item);
+        }
+        m_pending.clear();
+    }
+
+    int errors() const { return m_errors; }
+
+private:
+    // Runs one person's work; every failure leaves as PersonFailed (a programming fault of
+    // the person's data must not escape the run either).
+    static std::vector<std::string> run(const PersonItem& item)
+    {
+        try {
+            return item.work();
+        } catch (const std::exception& e) {
+            throw PersonFailed(reasonOf(e));
+        }
+    }
+
+    bool runTogether()
+    {
+        const frame::UnitReport quiet{};  // a failure is told by the persons' own units after it
+        return frame::runUnit(m_db, quiet, [&](ds::Transaction&) {
+            for (const PersonItem& item : m_pending) writeLines(m_db, m_dialogs, run(item));
+            return true;
+        });
+    }
+
+    void runAlone(const PersonItem& item)
+    {
+        std::string reason;
+        frame::UnitReport report;
+        report.onFailure = [&](const std::exception& e) { reason = reasonOf(e); };
+        const bool stored = frame::runUnit(m_db, report, [&](ds::Transaction&) {
+            writeLines(m_db, m_dialogs, run(item));
+            return true;
+        });
+        if (!stored) {
+            ++m_errors;
+            // After the person's rollback, so the lines survive it.
+            protocolUnit(m_db, m_dialogs, {failureLine(item.person), "  " + reason});
+        }
+        m_steps.done();
+    }
+
+    ds::Database& m_db;
+    frame::UserDialogs& m_dialogs;
+    Steps& m_steps;
+    std::vector<PersonItem> m_pending;
+    int m_errors = 0;
 };
 
 }  // namespace
@@ -102,27 +211,16 @@ CreationRun::CreationRun(ds::Database& db, frame::UserDialogs& dialogs, frame::P
 
 // ------------------------------------------------------------------------------ protocol
 
-void CreationRun::startProtocol(const std::string& firstLine, bool clear)
+bool CreationRun::startProtocol(const std::string& firstLine, bool clear)
 {
-    ds::Transaction tx(m_db);
-    frame::TFProtDruck protocol(m_db, m_dialogs);
-    if (clear) protocol.ClearProtocol();
-    protocol.WriteProtocolLine(firstLine);
-    tx.commit();
-}
-
-void CreationRun::protocolLines(const std::vector<std::string>& lines)
-{
-    // After the person's rollback, in a unit of its own, so the lines survive it.
-    ds::Transaction tx(m_db);
-    frame::TFProtDruck protocol(m_db, m_dialogs);
-    for (const std::string& l : lines) protocol.WriteProtocolLine(l);
-    tx.commit();
-}
-
-void CreationRun::personFailed(const std::string& line, const std::string& reason)
-{
-    protocolLines({line, "  " + reason});
+    frame::UnitReport report;
+    report.dialogs = &m_dialogs;
+    return frame::runUnit(m_db, report, [&](ds::Transaction&) {
+        frame::TFProtDruck protocol(m_db, m_dialogs);
+        if (clear) protocol.ClearProtocol();
+        protocol.WriteProtocolLine(firstLine);
+        return true;
+    });
 }
 
 void CreationRun::showProtocol()
@@ -184,15 +282,13 @@ bool CreationRun::Rechnungsdaten_Fuellen(int year)
 
 int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceDate)
 {
-    m_db.commitIfOpen();
     m_progress.StartProgress("Jahresrechnungen", "Erstellen - Vorbereitungen", 0, 1);
-    startProtocol("Erstellung der Jahresrechnungen für " + yearText(year), true);
-    if (!discardUnfinished(year)) {
+    if (!startProtocol("Erstellung der Jahresrechnungen für " + yearText(year), true) || !discardUnfinished(year)) {
         m_progress.CompleteProgress();
         return -1;
     }
     if (!Rechnungsdaten_Fuellen(year)) {
-        protocolLines({"Fehler beim Füllen der allgemeinen Rechnungsdaten."});
+        protocolUnit(m_db, m_dialogs, {"Fehler beim Füllen der allgemeinen Rechnungsdaten."});
         m_progress.CompleteProgress();
         return -1;
     }
@@ -211,7 +307,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
         return std::max(n, 1);
     }
 
-    int errors = 0;
+    StepUnits units(m_db, m_dialogs, steps);
     for (std::size_t first = 0; first < toBill.size(); first += kBatchPersons) {
         const std::size_t last = std::min(toBill.size(), first + kBatchPersons) - 1;
         const Value low = I(toBill[first]), high = I(toBill[last]);
@@ -225,26 +321,16 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
             while (next <= last && toBill[next] < in.pnr) ++next;
             if (next > last || in.pnr != toBill[next]) continue;
             ++next;
-            std::string reason;
-            try {
-                ds::Transaction tx(m_db);
-                const JahresrechnungResult r = Jahresrechnung(*computation, in, existing.count(in.pnr) > 0, invoiceDate);
-                if (r.outcome == InvoiceOutcome::Failed) {
-                    reason = r.error;
-                } else {
-                    tx.commit();
-                    if (!r.warnings.empty()) protocolLines(r.warnings);
-                }
-            } catch (const std::exception& e) {
-                reason = reasonOf(e);
-            }
-            if (!reason.empty()) {
-                ++errors;
-                personFailed(failureLine({in.pnr, in.name, in.vorname}), reason);
-            }
-            steps.done();
+            // The inputs are copied: a step may run again after the batch they came with.
+            units.add({in.pnr, in.name, in.vorname}, [&computation, &invoiceDate, in, hasInvoice = existing.count(in.pnr) > 0] {
+                const JahresrechnungResult r = Jahresrechnung(*computation, in, hasInvoice, invoiceDate);
+                if (r.outcome == InvoiceOutcome::Failed) throw PersonFailed(r.error);
+                return r.warnings;
+            });
         }
     }
+    units.flush();
+    const int errors = units.errors();
 
     if (errors == 0) {
         if (!writeJErstellung(year, "Jahresrechnung")) return 1;
@@ -310,8 +396,7 @@ int CreationRun::JahresrechnungenSollstellen(int year) { return sollstellen(year
 
 int CreationRun::sollstellen(int year, bool clearProtocol)
 {
-    m_db.commitIfOpen();
-    startProtocol("Sollstellung Jahresrechnungen " + yearText(year), clearProtocol);
+    if (!startProtocol("Sollstellung Jahresrechnungen " + yearText(year), clearProtocol)) return -1;
     std::optional<Receivables> receivables;
     return invoiceRun(year, "Sollstellung = 0", "Jahresrechnungen Sollstellung", "Buchungen für ", [&](std::int64_t pnr) {
         if (!receivables) receivables.emplace(m_db, m_dialogs, year);
@@ -323,8 +408,7 @@ int CreationRun::JahresrechnungenSollstellungZurueck(int year) { return sollstel
 
 int CreationRun::sollstellungZurueck(int year, bool clearProtocol)
 {
-    m_db.commitIfOpen();
-    startProtocol("Sollstellung Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol);
+    if (!startProtocol("Sollstellung Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol)) return -1;
     m_progress.StartProgress("Sollstellungen Jahresrechnung zurücknehmen", "Vorbereitungen", 0, 1);
     std::optional<Receivables> receivables;
     return invoiceRun(year, "Sollstellung = 1 OR Rechnungsnr IN (SELECT Rechnungsnr FROM SOLLSTELLUNG)",
@@ -340,23 +424,14 @@ int CreationRun::invoiceRun(int year, const std::string& where, const std::strin
     const std::vector<RunPerson> invoices = invoicePersons(m_db, year, where);
     const int n = static_cast<int>(invoices.size());
     Steps steps(m_progress, caption, text + std::to_string(n) + " Personen", n);
-    int errors = 0;
-    for (const RunPerson& p : invoices) {
-        std::string reason;
-        try {
-            ds::Transaction tx(m_db);
-            work(p.pnr);
-            tx.commit();
-        } catch (const std::exception& e) {
-            reason = reasonOf(e);
-        }
-        if (!reason.empty()) {
-            ++errors;
-            personFailed(failureLine(p), reason);
-        }
-        steps.done();
-    }
-    return errors;
+    StepUnits units(m_db, m_dialogs, steps);
+    for (const RunPerson& p : invoices)
+        units.add(p, [&work, pnr = p.pnr] {
+            work(pnr);
+            return std::vector<std::string>{};
+        });
+    units.flush();
+    return units.errors();
 }
 
 // ------------------------------------------------------------------------------ taking back
@@ -365,7 +440,6 @@ bool CreationRun::JahresrechnungenZuruecknehmen(int year) { return zuruecknehmen
 
 int CreationRun::zuruecknehmen(int year, bool clearProtocol)
 {
-    m_db.commitIfOpen();
     // Refused before anything is deleted: a take-back that stopped half-way would leave some
     // persons without their invoice.
     if (m_db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Rechnungsjahr = ? AND Sollstellung = 1",
@@ -373,7 +447,7 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
         m_dialogs.error("Die Jahresrechnungen sind bereits sollgestellt!");
         return -1;
     }
-    startProtocol("Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol);
+    if (!startProtocol("Jahresrechnungen zurücknehmen " + yearText(year), clearProtocol)) return -1;
     // "Not created" first: every invoice is unposted now, so a take-back that ends half-way
     // (killed) leaves a year that "Erstellen und Buchen" completes, never a created year
     // with persons missing.
@@ -394,7 +468,6 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
 CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& today, const InvoiceDateQuestion& askDate)
 {
     CreationRunResult result;
-    m_db.commitIfOpen();
     const auto status = frame::readProgramStatus(m_db);
     const bool created = status && status->JErstellung == year;
     const std::int64_t unposted =
@@ -451,8 +524,8 @@ CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& t
     // Right after creating, the creation's lines (labels cut, invoices made again) stay in
     // the protocol the user can open.
     const int errors = sollstellen(year, created);
-    result.errors = errors;
-    if (errors > 0) {
+    result.errors = std::max(errors, 0);
+    if (errors != 0) {
         m_dialogs.error("Fehler bei der Sollstellung der Jahresrechnungen!");
         sollstellungZurueck(year, false);
         result.outcome = CreationRunResult::Outcome::PostingFailed;
@@ -472,7 +545,6 @@ CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& t
 TakeBackResult CreationRun::Zuruecknehmen(int year)
 {
     TakeBackResult result;
-    m_db.commitIfOpen();
     const Value y = I(year);
     if (m_db.queryInt("SELECT count(*) FROM SAMMELZAHLUNG WHERE Jahr = ? AND Typ = 'L'", {y}) > 0) {
         m_dialogs.error("Lastschriftdatenträger wurde bereits erstellt.\n\rBitte erst zurücknehmen!");
@@ -489,8 +561,9 @@ TakeBackResult CreationRun::Zuruecknehmen(int year)
 
     const InvoiceSum before = invoiceSum(m_db, year);
     m_progress.show();
-    result.errors = sollstellungZurueck(year, true);
-    if (result.errors > 0) {
+    const int postingErrors = sollstellungZurueck(year, true);
+    result.errors = std::max(postingErrors, 0);
+    if (postingErrors != 0) {
         // The persons that failed are still posted: their invoices stay, JErstellung too.
         result.outcome = TakeBackResult::Outcome::Failed;
         m_progress.close();

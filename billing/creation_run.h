@@ -2,25 +2,29 @@
 // The annual invoice creation run of the billing window ("Erstellen und Buchen") and its
 // take-back ("Zurücknehmen"), with the operations they are made of.
 //
-// Units. Every person is created in a transaction of its own (invoice, detail rows), and
-// posted in a transaction of its own (one booking per detail row through the posting core,
-// the SOLLSTELLUNG rows and the Sollstellung flag). A killed process therefore leaves each
-// person either fully created/posted or untouched; JErstellung is set only after the last
-// person. Invoices of a year not marked created are left by a run that did not end: the
-// definitions may have changed since (frame::ProgramStatus keeps their windows in display
-// mode, but the data may have been changed by other means), so a second run deletes them and
-// creates every invoice again, and one year never carries two price lists. Posting resumes:
-// what is unposted is posted, nothing twice. A run that finds JErstellung = year with invoices still unposted (killed
-// while posting, or a failed posting mended since) posts them without asking for a date.
-// "Zurücknehmen" takes the postings back first, then sets JErstellung = year - 1, then
-// deletes: whatever a kill leaves, "Erstellen und Buchen" completes it.
+// Units. Every person is created as a whole (invoice, detail rows) and posted as a whole (one
+// booking per detail row through the posting core, the SOLLSTELLUNG rows and the Sollstellung
+// flag); the persons of one step of the progress bar share a commit (a run of at most 100
+// persons commits each person). A killed process therefore leaves each person either fully
+// created/posted or untouched and loses at most the step the bar has not shown; JErstellung
+// is set only after the last person. Invoices of a year not marked created are left by a run
+// that did not end: the definitions may have changed since (frame::ProgramStatus keeps their
+// windows in display mode, but the data may have been changed by other means), so a second
+// run deletes them and creates every invoice again, and one year never carries two price
+// lists. Posting resumes: what is unposted is posted, nothing twice. A run that finds
+// JErstellung = year with invoices still unposted (killed while posting, or a failed posting
+// mended since) posts them without asking for a date. "Zurücknehmen" takes the postings back
+// first, then sets JErstellung = year - 1, then deletes: whatever a kill leaves, "Erstellen
+// und Buchen" completes it.
 //
-// Failures. A failing person is rolled back alone, named in the protocol ("Fehler: " + PNr +
-// ":" + Name + "," + Vorname) and counted. A failed creation takes back all invoices of the
-// year; a failed posting takes back all postings of the year and leaves the invoices
-// unposted. The protocol is offered whenever persons failed; a run that succeeds ends with a
-// summary (invoices and their total) that names where the protocol is opened. The progress
-// window is closed before the summary and before the protocol is shown.
+// Failures. A failing person is rolled back alone (its step is rolled back and run again with
+// a commit per person), named in the protocol ("Fehler: " + PNr + ":" + Name + "," + Vorname)
+// and counted. A failed creation takes back all invoices of the year; a failed posting takes
+// back all postings of the year and leaves the invoices unposted. A protocol that cannot be
+// started stops its step with an error box. The protocol is offered whenever persons failed;
+// a run that succeeds ends with a summary (invoices and their total) that names where the
+// protocol is opened. The progress window is closed before the summary and before the
+// protocol is shown.
 //
 // The window owns what is visible (disabling itself, the hourglass, the date dialog); the
 // run talks to the user through UserDialogs and Progress only.
@@ -94,7 +98,8 @@ public:
     // JErstellung = year when no person failed.
     int JahresrechnungenErstellen(int year, const std::string& invoiceDate);
     void JahresrechnungenPruefen(int year);
-    // Posts every unposted invoice of the year.
+    // Posts every unposted invoice of the year; -1 when the protocol could not be started
+    // (nothing posted).
     int JahresrechnungenSollstellen(int year);
     int JahresrechnungenSollstellungZurueck(int year);
     // false when an invoice is still posted ("Die Jahresrechnungen sind bereits sollgestellt!";
@@ -106,8 +111,8 @@ private:
     // failed persons stay in the protocol the user is shown.
     int sollstellungZurueck(int year, bool clearProtocol);
     int sollstellen(int year, bool clearProtocol);
-    // Each invoice of the year that `where` selects, in PNr order, in a transaction of its own
-    // with the bar ("text" + n + " Personen"); a failing person is rolled back and named.
+    // Each invoice of the year that `where` selects, in PNr order, a bar step per commit
+    // ("text" + n + " Personen"); a failing person is rolled back alone and named.
     int invoiceRun(int year, const std::string& where, const std::string& caption, const std::string& text,
                    const std::function<void(std::int64_t pnr)>& work);
     // Failed persons, or -1 when refused.
@@ -118,9 +123,8 @@ private:
     bool discardUnfinished(int year);
     // In a unit of its own; a failure is written to the protocol with the context.
     bool writeJErstellung(int year, const std::string& context);
-    void startProtocol(const std::string& firstLine, bool clear);
-    void protocolLines(const std::vector<std::string>& lines);
-    void personFailed(const std::string& line, const std::string& reason);
+    // false when the protocol could not be started (the error box is shown).
+    bool startProtocol(const std::string& firstLine, bool clear);
     void showProtocol();
 
     ds::Database& m_db;

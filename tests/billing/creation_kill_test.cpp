@@ -160,5 +160,22 @@ TEST(CreationKill, ARunKilledWhileCreatingKeepsThePricesAndIsCompletedWithOnePri
               1);
 }
 
+// In a run of more than 100 persons a bar step is one commit: killed once the bar shows 90 of
+// 300 persons, the run has stored exactly those 90, and the next run completes the year.
+TEST(CreationKill, AKilledRunKeepsEveryPersonTheBarShowed)
+{
+    constexpr int persons = 300;  // steps of 30
+    DataFolder folder;
+    ds::Database& db = *folder.db;
+    generateClub(db, kYear, persons);
+    const Books before = booksOf(db, kYear);
+    ASSERT_TRUE(runChild(folder.dir.path(), {}, false, false, "stopp=90"));
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), 90);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr > 90"), 0);
+    EXPECT_FALSE(runChild(folder.dir.path(), {}, false));
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), persons);
+    expectReceivablesBalance(db, kYear, before);
+}
+
 }  // namespace
 }  // namespace lumo::test

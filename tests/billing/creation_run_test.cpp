@@ -9,6 +9,7 @@
 #include "frame/program_status.h"
 #include "frame/protocol.h"
 #include "frame/unit_of_work.h"
+#include "generated_club.h"
 #include "receivable_check.h"
 
 #include <algorithm>
@@ -375,6 +376,75 @@ TEST_F(Run, InvoicesAreNotDeletedWhileTheyArePosted)
     EXPECT_EQ(dialogs.calls().back().text, "Die Jahresrechnungen sind bereits sollgestellt!");
     EXPECT_EQ(invoices(), 3);
     EXPECT_EQ(jErstellung(), Y);
+}
+
+// In a run of more than 100 persons the persons of one bar step share a commit. A person that
+// fails there is rolled back alone: the others of its step are stored once with their
+// protocol lines, the failing one is named once, and the bar still counts every person.
+TEST(RunInSteps, AFailingPersonIsRolledBackAloneAndTheRestOfItsStepIsStored)
+{
+    constexpr int kPersons = 250;  // steps of 25
+    constexpr std::int64_t kLongName = 30;  // its invoice label is cut: a warning amid a step
+    const std::string details = "SELECT Rechnungsnr, count(*), sum(Betrag) FROM RECHNUNGSDETAIL WHERE Rechnungsnr <> ? "
+                                "GROUP BY Rechnungsnr ORDER BY Rechnungsnr";
+    const auto club = [&](lumo::test::DataFolder& f) {
+        lumo::test::generateClub(*f.db, Y, kPersons);
+        f.db->execute("UPDATE PERSON SET Name = ? WHERE PNr = ?", {Value{std::string(40, 'x')}, I(kLongName)});
+        PersonenPruefen(*f.db, Y, false);
+    };
+    lumo::test::DataFolder probe;
+    club(probe);
+    {
+        lumo::frame::ScriptedDialogs dialogs;
+        lumo::frame::RecordingProgress progress;
+        ASSERT_EQ(CreationRun(*probe.db, dialogs, progress).JahresrechnungenErstellen(Y, kToday), 0);
+    }
+
+    const struct {
+        const char* what;
+        std::int64_t failing;  // PNr
+        bool posting;          // fails while posting, else while creating
+    } cases[] = {
+        {"creating, first of a step", 26, false},
+        {"creating, amid a step", 37, false},
+        {"posting, last of a step", 50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumo::test::DataFolder folder;
+        lumo::ds::Database& db = *folder.db;
+        club(folder);
+        const lumo::test::Books before = lumo::test::booksOf(db, Y);
+        lumo::frame::ScriptedDialogs dialogs;
+        lumo::frame::RecordingProgress progress;
+        CreationRun run(db, dialogs, progress);
+        const Value failingInvoice = I(invoiceNumber(Y, c.failing));
+        if (!c.posting) db.execute("UPDATE PERSON SET Beitragsschluessel = 'q' WHERE PNr = ?", {I(c.failing)});
+        EXPECT_EQ(run.JahresrechnungenErstellen(Y, kToday), c.posting ? 0 : 1);
+        if (c.posting) {
+            db.execute("UPDATE RECHNUNGSDETAIL SET PostenINr = 999999 WHERE ENr = (SELECT min(ENr) FROM RECHNUNGSDETAIL "
+                       "WHERE Rechnungsnr = ?)",
+                       {failingInvoice});
+            progress.reset();
+            EXPECT_EQ(run.JahresrechnungenSollstellen(Y), 1);
+        }
+        EXPECT_EQ(progress.count(lumo::frame::ProgressCall::Step), kPersons / 25);
+
+        EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), c.posting ? kPersons : kPersons - 1);
+        EXPECT_EQ(db.queryRows(details, {failingInvoice}), probe.db->queryRows(details, {failingInvoice}));
+        if (c.posting) {
+            EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), kPersons - 1);
+            EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG WHERE Rechnungsnr = ?", {failingInvoice}), 0);
+            lumo::test::expectReceivablesBalance(db, Y, before);
+        }
+        const auto lines = lumo::frame::TFProtDruck(db, dialogs).lines();
+        const auto starting = [&](const std::string& prefix) {
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_EQ(starting("Fehler: "), 1) << ::testing::PrintToString(lines);
+        EXPECT_EQ(starting("Fehler: " + std::to_string(c.failing) + ":Name" + std::to_string(c.failing) + ",Eva"), 1);
+        if (!c.posting) EXPECT_EQ(starting("W: " + std::to_string(kLongName) + ":"), 1) << ::testing::PrintToString(lines);
+    }
 }
 
 }  // namespace
