@@ -2,6 +2,7 @@
 
 #include "billing/amount_input.h"
 #include "billing/definitions.h"
+#include "billing/person_list.h"
 #include "billing/rate_runs.h"
 #include "billing/values.h"
 #include "datastore/database.h"
@@ -39,6 +40,15 @@ std::vector<frame::ListRow> graduatedRateRows(ds::Database& db, std::int64_t vnr
         rows.push_back({std::to_string(intOf(r[0])),
                         {std::to_string(intOf(r[1])), textOf(r[2]), amountText(ds::Money::fromScaled(intOf(r[3])))}});
     return rows;
+}
+
+IndividualAmountLabels individualAmountLabels(ds::Database& db, std::int64_t vnr, std::int64_t pnr)
+{
+    IndividualAmountLabels shown;
+    if (const auto d = readDefinition(db, DefinitionKind::Insurance, vnr)) shown.insurance = d->name;
+    const auto rows = db.queryRows("SELECT Name, Vorname FROM PERSON WHERE PNr = ?", {I(pnr)});
+    if (!rows.empty()) shown.person = textOf(rows[0][0]) + ", " + textOf(rows[0][1]);
+    return shown;
 }
 
 std::string memberFilter(const std::string& statusKey)
@@ -85,11 +95,8 @@ void AssignmentLogic::setStatusFilter(const std::string& key)
 
 bool AssignmentLogic::search(const std::string& name)
 {
-    if (name.empty()) return true;
-    ds::LocateOptions o;
-    o.caseInsensitive = true;
-    o.partialKey = true;
-    return m_persons->locate("Name", Value{name}, o);
+    seekNearestName(*m_persons, name);
+    return m_persons->hasRecord();
 }
 
 std::int64_t AssignmentLogic::person() const

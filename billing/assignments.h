@@ -49,6 +49,13 @@ std::optional<ds::Money> checkIndividualAmount(const std::string& text, frame::U
 // Rows of the rate choice "Staffelbeitrag": key ENr; cells SNr, Bezeichnung, Betrag.
 std::vector<frame::ListRow> graduatedRateRows(ds::Database& db, std::int64_t vnr);
 
+// What "Individualbeitrag" shows: the insurance's name and the person as "Name, Vorname"
+// (each empty when not found).
+struct IndividualAmountLabels {
+    std::string insurance, person;
+};
+IndividualAmountLabels individualAmountLabels(ds::Database& db, std::int64_t vnr, std::int64_t pnr);
+
 // The person filter of the assignment windows: members that are not deleted, of one status
 // key when statusKey is not empty.
 std::string memberFilter(const std::string& statusKey);
@@ -69,6 +76,7 @@ public:
     // "" all members, or "a", "f", "-".
     void setStatusFilter(const std::string& key);
     const std::string& statusFilter() const { return m_status; }
+    // The name search of the person lists (seekNearestName); false when the list is empty.
     bool search(const std::string& name);
     std::int64_t person() const;
 

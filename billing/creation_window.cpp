@@ -2,6 +2,7 @@
 
 #include "billing/values.h"
 #include "datastore/database.h"
+#include "frame/date_text.h"
 #include "frame/program_status.h"
 #include "frame/protocol.h"
 #include "frame/start_sequence.h"
@@ -13,6 +14,15 @@ namespace lumo::billing {
 
 using ds::Money;
 using ds::Value;
+
+bool checkInvoiceDate(std::string& text, frame::UserDialogs& dialogs)
+{
+    if (!frame::CheckDateText(text, dialogs)) return false;
+    if (!text.empty()) return true;
+    // A date field may stay empty; an invoice date may not.
+    dialogs.error("''  ist kein gültiges Datum!");
+    return false;
+}
 
 AbJahresErstellungLogic::AbJahresErstellungLogic(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress)
     : m_db(db), m_dialogs(dialogs), m_progress(progress), m_persons(db)

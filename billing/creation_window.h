@@ -53,6 +53,11 @@ struct InvoicePanel {
     CarriedBill water, electricity;
 };
 
+// The invoice date the run asks for when the user declines today's (TFAbJahresErstellungDatum):
+// the date check normalises `text` and says why it refuses ("'" + text + "'  ist kein gültiges
+// Datum!"); an empty text is refused too. True when the text is a date.
+bool checkInvoiceDate(std::string& text, frame::UserDialogs& dialogs);
+
 class AbJahresErstellungLogic {
 public:
     static constexpr const char* kCaption = "Jahresrechnung Erstellung";

@@ -84,16 +84,18 @@ bool PersonList::follow(bool changeOpen, frame::UserDialogs& dialogs)
     return false;
 }
 
-void PersonList::search(const std::string& text)
+void seekNearestName(ds::Table& cursor, const std::string& text)
 {
-    if (!m_cursor->isOpen()) return;
+    if (!cursor.isOpen()) return;
     const auto comma = text.find(',');
     const std::string name = trimmed(text.substr(0, comma));
     const std::string firstName = comma == std::string::npos ? std::string() : trimmed(text.substr(comma + 1));
-    if (name.empty() && firstName.empty()) m_cursor->first();
-    else if (firstName.empty()) m_cursor->findNearest({ds::Value{name}});
-    else m_cursor->findNearest({ds::Value{name}, ds::Value{firstName}});
+    if (name.empty() && firstName.empty()) cursor.first();
+    else if (firstName.empty()) cursor.findNearest({ds::Value{name}});
+    else cursor.findNearest({ds::Value{name}, ds::Value{firstName}});
 }
+
+void PersonList::search(const std::string& text) { seekNearestName(*m_cursor, text); }
 
 bool PersonList::locate(std::int64_t pnr) { return m_cursor->isOpen() && m_cursor->locate("PNr", ds::Value{pnr}); }
 

@@ -38,6 +38,12 @@ inline constexpr const char* kConfirmInputsFirst = "Bitte erst Eingaben bestäti
 // entry: "BDEFehler: " + context + " " + entry.
 void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std::string& context);
 
+// The name search of the person lists on a cursor over PERSON in name order (index
+// iNameVorname): the nearest name, German order, case ignored; "Name, Vorname" narrows to the
+// first name; the last person when the text is after all names, the first when it is empty.
+// Throws ds::DbError.
+void seekNearestName(ds::Table& cursor, const std::string& text);
+
 class PersonList {
 public:
     enum class Step { First, Prior, Next, Last };
@@ -72,9 +78,8 @@ public:
     // new person is taken.
     bool follow(bool changeOpen, frame::UserDialogs& dialogs);
 
-    // Cursor moves (not taken yet). search: the nearest name, German order, case ignored
-    // ("Name, Vorname" narrows to the first name); the last person when text is after all
-    // names, the first when it is empty. locate: that person, false when not listed.
+    // Cursor moves (not taken yet). search: seekNearestName. locate: that person, false when
+    // not listed.
     // step: false when there is no other person in that direction. Throw ds::DbError.
     void search(const std::string& text);
     bool locate(std::int64_t pnr);

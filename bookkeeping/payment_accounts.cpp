@@ -64,13 +64,25 @@ BuchStammKPlanZKontenLogic::BuchStammKPlanZKontenLogic(frame::TFTabFunc& tf) : m
 void BuchStammKPlanZKontenLogic::loadSelectable()
 {
     m_selectable.clear();
-    ds::Table t(m_db, "KONTO");
-    t.setIndexName("iJahrKNr");
-    t.setFilter("(Jahr = " + std::to_string(m_year) + ") and (KNr >= 1000) and (KNr < 1300)");
-    t.setFiltered(true);
-    t.open();
-    for (t.first(); !t.eof() && t.hasRecord(); t.next())
-        m_selectable.push_back({t.field("KNr").asInteger(), t.field("Bezeichnung").asString()});
+    const std::unique_ptr<ds::Table> t = selectableAccounts();
+    for (t->first(); !t->eof() && t->hasRecord(); t->next())
+        m_selectable.push_back({t->field("KNr").asInteger(), t->field("Bezeichnung").asString()});
+}
+
+std::unique_ptr<ds::Table> BuchStammKPlanZKontenLogic::selectableAccounts() const
+{
+    auto t = std::make_unique<ds::Table>(m_db, "KONTO");
+    t->setIndexName("iJahrKNr");
+    t->setFilter("(Jahr = " + std::to_string(m_year) + ") and (KNr >= " + std::to_string(kFirstPaymentAccount) +
+                 ") and (KNr <= " + std::to_string(kLastPaymentAccount) + ")");
+    t->setFiltered(true);
+    t->open();
+    return t;
+}
+
+void BuchStammKPlanZKontenLogic::chooseAccount(int role, ds::Table& accounts)
+{
+    if (accounts.isOpen() && accounts.hasRecord()) setNumber(role, std::to_string(accounts.field("KNr").asInteger()));
 }
 
 bool BuchStammKPlanZKontenLogic::open(const std::function<void(int)>& staleInvoices)

@@ -21,12 +21,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace lumo::ds {
 class Database;
+class Table;
 }
 namespace lumo::frame {
 class TFTabFunc;
@@ -61,6 +63,11 @@ public:
     const std::vector<SelectableAccount>& selectable() const { return m_selectable; }
     // Name of the selectable account with that number text, "" when none.
     std::string accountName(const std::string& number) const;
+    // The selectable accounts as a cursor in number order, for the choice dialog "Zahlungskonto
+    // auswählen". Throws ds::DbError.
+    std::unique_ptr<ds::Table> selectableAccounts() const;
+    // The account the choice dialog's cursor stands on becomes the role's number.
+    void chooseAccount(int role, ds::Table& accounts);
 
     void setNumber(int role, const std::string& number);
     // Leaving the number field of a role: an empty field shows the information, a number that

@@ -28,6 +28,7 @@ QLineEdit* amountRow(frame::ui::FormBinder& binder, QGridLayout* grid, int row, 
 }
 
 // The wiring both member windows share: typed fields, list, search, OK, Abbrechen, Schließen.
+// They are list windows: OK and Abbrechen settle the person shown, closing stores or asks.
 template <class Logic>
 void drawMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list)
 {
@@ -37,9 +38,10 @@ void drawMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& li
 }
 
 template <class Logic>
-void wireMember(QDialog* w, Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list, QPushButton* ok,
-                QPushButton* cancel, QPushButton* close)
+void wireMember(frame::ui::EditWindow* w, Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list,
+                QPushButton* close)
 {
+    QPushButton* ok = w->okButton();
     auto redraw = [&logic, &binder, &list] { drawMember(logic, binder, list); };
     binder.onEdited = [&logic, &binder](const frame::FieldSpec& f, const std::string& t) {
         const bool accepted = logic.setField(f.widget, t);
@@ -56,28 +58,26 @@ void wireMember(QDialog* w, Logic& logic, frame::ui::FormBinder& binder, PersonL
         if (!logic.search(text)) ok->setFocus();
         redraw();
     });
-    QObject::connect(ok, &QPushButton::clicked, w, [&logic, redraw] {
-        logic.ok();
-        redraw();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, w, [&logic, redraw] {
-        logic.cancel();
-        redraw();
-    });
+    w->setHooks({.ok =
+                     [&logic, redraw] {
+                         logic.ok();
+                         redraw();
+                         return true;
+                     },
+                 .cancel =
+                     [&logic, redraw] {
+                         logic.cancel();
+                         redraw();
+                     },
+                 .close =
+                     [&logic, redraw] {
+                         if (logic.close()) return true;
+                         redraw();
+                         return false;
+                     },
+                 .staysOpen = true});
     QObject::connect(close, &QPushButton::clicked, w, &QDialog::reject);
     redraw();
-}
-
-// Closing: the logic stores or asks; false keeps the window open.
-template <class Logic>
-bool closeMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& list)
-{
-    if (!logic.close()) {
-        drawMember(logic, binder, list);
-        return false;
-    }
-    binder.leaveCheck().setActive(false);
-    return true;
 }
 
 }  // namespace
@@ -85,9 +85,8 @@ bool closeMember(Logic& logic, frame::ui::FormBinder& binder, PersonListPanel& l
 // ------------------------------------------------------------------------------ community work
 
 TFAbJahresArbeit::TFAbJahresArbeit(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_db(db), m_dialogs(dialogs), m_logic(db, dialogs), m_binder(this)
+    : frame::ui::EditWindow("", "TFAbJahresArbeit", parent), m_db(db), m_dialogs(dialogs), m_logic(db, dialogs)
 {
-    setObjectName(QStringLiteral("TFAbJahresArbeit"));
     resize(720, 460);
 }
 
@@ -120,14 +119,13 @@ bool TFAbJahresArbeit::prepare()
     auto* assign = frame::ui::button(QStringLiteral("Anteile &zuweisen"), "ButtonZuweisen", this);
     right->addWidget(assign);
     right->addStretch(1);
-    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    const auto [ok, cancel] = okCancelButtons();
     auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", this);
-    right->addLayout(buttonRow({m_ok, cancel, close}));
+    right->addLayout(buttonRow({ok, cancel, close}));
     body->addLayout(right, 2);
     outer->addLayout(body);
 
-    wireMember(this, m_logic, m_binder, *m_list, m_ok, cancel, close);
+    wireMember(this, m_logic, m_binder, *m_list, close);
     connect(assign, &QPushButton::clicked, this, &TFAbJahresArbeit::assignShares);
     return true;
 }
@@ -143,18 +141,11 @@ void TFAbJahresArbeit::assignShares()
     redraw();
 }
 
-void TFAbJahresArbeit::reject()
-{
-    if (closeMember(m_logic, m_binder, *m_list)) QDialog::reject();
-}
-
 // ------------------------------------------------------------------------------ share dialogs
 
 TFAbJahresArbeitAnteil::TFAbJahresArbeitAnteil(frame::UserDialogs& dialogs, int year, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs)
+    : frame::ui::EditWindow("Anteil ", "TFAbJahresArbeitAnteil", parent), m_dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("TFAbJahresArbeitAnteil"));
-    setWindowTitle(QStringLiteral("Anteil "));
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     m_edit = new QLineEdit(this);
@@ -164,25 +155,16 @@ TFAbJahresArbeitAnteil::TFAbJahresArbeitAnteil(frame::UserDialogs& dialogs, int 
     row->addWidget(m_edit);
     row->addWidget(new QLabel(QString::fromUtf8(ds::currencySign(year)), this));
     outer->addLayout(row);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    outer->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, &TFAbJahresArbeitAnteil::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFAbJahresArbeitAnteil::accept()
-{
-    m_amount = parseShareAmount(ss(m_edit->text()), m_dialogs);
-    if (!m_amount) return;
-    QDialog::accept();
+    outer->addLayout(okCancelRow());
+    setHooks({.ok = [this] {
+        m_amount = parseShareAmount(ss(m_edit->text()), m_dialogs);
+        return m_amount.has_value();
+    }});
 }
 
 TFAbJahresArbeitViele::TFAbJahresArbeitViele(AbJahresArbeitLogic& logic, ds::Money amount, QWidget* parent)
-    : QDialog(parent), m_logic(logic), m_amount(amount)
+    : frame::ui::EditWindow("", "TFAbJahresArbeitViele", parent), m_logic(logic), m_amount(amount)
 {
-    setObjectName(QStringLiteral("TFAbJahresArbeitViele"));
     setWindowTitle(qs(logic.workName() + " zuweisen"));
     auto* outer = new QVBoxLayout(this);
     auto* shown = new QLabel(qs("Betrag: " + amount.toString(logic.year())), this);
@@ -198,33 +180,23 @@ TFAbJahresArbeitViele::TFAbJahresArbeitViele(AbJahresArbeitLogic& logic, ds::Mon
     }
     m_groups.front()->setChecked(true);
     outer->addWidget(box);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    outer->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, &TFAbJahresArbeitViele::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    outer->addLayout(okCancelRow());
+    setHooks({.ok = [this] {
+        int group = 0;
+        for (int i = 0; i < static_cast<int>(m_groups.size()); ++i)
+            if (m_groups[i]->isChecked()) group = i;
+        // Nobody selected: the window stays open; a failed run has shown its message and closes.
+        return m_logic.assignShares(m_amount, group) != AbJahresArbeitLogic::ShareRun::NobodySelected;
+    }});
 }
 
 void TFAbJahresArbeitViele::setGroup(int group) { m_groups.at(group)->setChecked(true); }
 
-void TFAbJahresArbeitViele::accept()
-{
-    int group = 0;
-    for (int i = 0; i < static_cast<int>(m_groups.size()); ++i)
-        if (m_groups[i]->isChecked()) group = i;
-    // Nobody selected: the window stays open; a failed run has shown its message and closes.
-    if (m_logic.assignShares(m_amount, group) == AbJahresArbeitLogic::ShareRun::NobodySelected) return;
-    QDialog::accept();
-}
-
 // ------------------------------------------------------------------------------ individual amounts
 
 TFAbJahresIndividual::TFAbJahresIndividual(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_logic(db, dialogs), m_binder(this)
+    : frame::ui::EditWindow(AbJahresIndividualLogic::kCaption, "TFAbJahresIndividual", parent), m_logic(db, dialogs)
 {
-    setObjectName(QStringLiteral("TFAbJahresIndividual"));
-    setWindowTitle(QString::fromUtf8(AbJahresIndividualLogic::kCaption));
     resize(860, 440);
 }
 
@@ -279,14 +251,13 @@ bool TFAbJahresIndividual::prepare()
     }
     right->addWidget(box);
     right->addStretch(1);
-    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    const auto [ok, cancel] = okCancelButtons();
     auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", this);
-    right->addLayout(buttonRow({m_ok, cancel, close}));
+    right->addLayout(buttonRow({ok, cancel, close}));
     body->addLayout(right, 3);
     outer->addLayout(body);
 
-    wireMember(this, m_logic, m_binder, *m_list, m_ok, cancel, close);
+    wireMember(this, m_logic, m_binder, *m_list, close);
     return true;
 }
 
@@ -299,9 +270,5 @@ void TFAbJahresIndividual::navigate(PersonList::Step step)
 
 void TFAbJahresIndividual::redraw() { drawMember(m_logic, m_binder, *m_list); }
 
-void TFAbJahresIndividual::reject()
-{
-    if (closeMember(m_logic, m_binder, *m_list)) QDialog::reject();
-}
 
 }  // namespace lumo::billing::ui

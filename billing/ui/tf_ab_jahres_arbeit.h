@@ -7,6 +7,7 @@
 
 #include "billing/community_work.h"
 #include "billing/ui/person_list_panel.h"
+#include "frame/ui/edit_window.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ class QRadioButton;
 
 namespace lumo::billing::ui {
 
-class TFAbJahresArbeit : public QDialog {
+class TFAbJahresArbeit : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresArbeit(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
@@ -27,7 +28,6 @@ public:
     bool prepare();
     AbJahresArbeitLogic& logic() { return m_logic; }
     void assignShares();  // "Anteile zuweisen"
-    void reject() override;
 
 private:
     void redraw();
@@ -35,18 +35,15 @@ private:
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;
     AbJahresArbeitLogic m_logic;
-    frame::ui::FormBinder m_binder;
     std::optional<PersonListPanel> m_list;
-    QPushButton* m_ok = nullptr;
 };
 
-// "Anteil ": one amount; nullopt when cancelled.
-class TFAbJahresArbeitAnteil : public QDialog {
+// "Anteil ": one amount; nullopt when cancelled. OK takes only an amount the check accepts.
+class TFAbJahresArbeitAnteil : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresArbeitAnteil(frame::UserDialogs& dialogs, int year, QWidget* parent = nullptr);
     std::optional<ds::Money> amount() const { return m_amount; }
-    void accept() override;
     QLineEdit* edit() const { return m_edit; }
 
 private:
@@ -56,11 +53,10 @@ private:
 };
 
 // TextGemArbeit + " zuweisen": the amount and the group "Mitglieder"; OK runs the assignment.
-class TFAbJahresArbeitViele : public QDialog {
+class TFAbJahresArbeitViele : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresArbeitViele(AbJahresArbeitLogic& logic, ds::Money amount, QWidget* parent = nullptr);
-    void accept() override;
     void setGroup(int group);
 
 private:
@@ -69,23 +65,20 @@ private:
     std::vector<QRadioButton*> m_groups;
 };
 
-class TFAbJahresIndividual : public QDialog {
+class TFAbJahresIndividual : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresIndividual(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TFAbJahresIndividual() override;
     bool prepare();
     AbJahresIndividualLogic& logic() { return m_logic; }
-    void reject() override;
 
 private:
     void redraw();
     void navigate(PersonList::Step step);
 
     AbJahresIndividualLogic m_logic;
-    frame::ui::FormBinder m_binder;
     std::optional<PersonListPanel> m_list;
-    QPushButton* m_ok = nullptr;
 };
 
 }  // namespace lumo::billing::ui

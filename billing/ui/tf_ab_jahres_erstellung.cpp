@@ -1,7 +1,6 @@
 #include "billing/ui/tf_ab_jahres_erstellung.h"
 
 #include "billing/ui/window_support.h"
-#include "frame/date_text.h"
 #include "frame/start_sequence.h"
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/menu_keys.h"
@@ -46,10 +45,8 @@ QGroupBox* billGroup(const char* objectName, const QString& title, const char* d
 // ------------------------------------------------------------------------------ invoice date
 
 TFAbJahresErstellungDatum::TFAbJahresErstellungDatum(frame::UserDialogs& dialogs, const std::string& today, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs)
+    : frame::ui::EditWindow("Jahresrechnungen: Datum", "TFAbJahresErstellungDatum", parent)
 {
-    setObjectName(QStringLiteral("TFAbJahresErstellungDatum"));
-    setWindowTitle(QStringLiteral("Jahresrechnungen: Datum"));
     setMinimumWidth(300);  // the caption fits in the title bar
     auto* outer = new QVBoxLayout(this);
     m_edit = new QLineEdit(qs(today), this);
@@ -58,30 +55,18 @@ TFAbJahresErstellungDatum::TFAbJahresErstellungDatum(frame::UserDialogs& dialogs
     m_edit->selectAll();
     outer->addWidget(frame::ui::fieldLabel(QStringLiteral("&Neues Rechnungsdatum eingeben:"), m_edit, this));
     outer->addWidget(m_edit);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    outer->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, &TFAbJahresErstellungDatum::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFAbJahresErstellungDatum::accept()
-{
-    std::string text = ss(m_edit->text());
-    bool valid = frame::CheckDateText(text, m_dialogs);
-    m_edit->setText(qs(text));  // the check normalises what it can
-    if (valid && text.empty()) {
-        // A date field may stay empty; an invoice date may not.
-        m_dialogs.error("''  ist kein gültiges Datum!");
-        valid = false;
-    }
-    if (!valid) {
-        m_edit->setFocus();
-        return;
-    }
-    m_date = text;
-    QDialog::accept();
+    outer->addLayout(okCancelRow());
+    setHooks({.ok = [this, &dialogs] {
+        std::string text = ss(m_edit->text());
+        const bool valid = checkInvoiceDate(text, dialogs);
+        m_edit->setText(qs(text));  // the check normalises what it can
+        if (!valid) {
+            m_edit->setFocus();
+            return false;
+        }
+        m_date = text;
+        return true;
+    }});
 }
 
 std::optional<std::string> TFAbJahresErstellungDatum::ask(frame::UserDialogs& dialogs, const std::string& today, QWidget* parent)

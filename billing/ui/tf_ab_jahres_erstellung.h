@@ -7,6 +7,7 @@
 
 #include "billing/creation_window.h"
 #include "billing/ui/person_list_panel.h"
+#include "frame/ui/edit_window.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -31,12 +32,11 @@ class CursorGrid;
 
 namespace lumo::billing::ui {
 
-class TFAbJahresErstellungDatum : public QDialog {
+class TFAbJahresErstellungDatum : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresErstellungDatum(frame::UserDialogs& dialogs, const std::string& today, QWidget* parent = nullptr);
-    // OK takes only a text the date check accepts (normalised "dd.MM.yyyy").
-    void accept() override;
+    // OK (accept()) takes only a text the invoice date check accepts (normalised "dd.MM.yyyy").
     const std::string& date() const { return m_date; }
     QLineEdit* edit() const { return m_edit; }
 
@@ -44,7 +44,6 @@ public:
     static std::optional<std::string> ask(frame::UserDialogs& dialogs, const std::string& today, QWidget* parent);
 
 private:
-    frame::UserDialogs& m_dialogs;
     QLineEdit* m_edit = nullptr;
     std::string m_date;
 };

@@ -1,10 +1,7 @@
 #include "billing/ui/tf_ab_jahres_zuordnung.h"
 
 #include "billing/amount_input.h"
-#include "billing/definitions.h"
 #include "billing/ui/window_support.h"
-#include "billing/values.h"
-#include "datastore/database.h"
 #include "datastore/table.h"
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/search_field.h"
@@ -19,12 +16,6 @@
 namespace lumo::billing::ui {
 
 namespace {
-
-std::string personName(ds::Database& db, std::int64_t pnr)
-{
-    auto rows = db.queryRows("SELECT Name, Vorname FROM PERSON WHERE PNr = ?", {I(pnr)});
-    return rows.empty() ? std::string() : textOf(rows[0][0]) + ", " + textOf(rows[0][1]);
-}
 
 QAction* menuItem(QMenu* menu, const QString& text, const char* objectName)
 {
@@ -46,8 +37,8 @@ AssignmentQuestions assignmentDialogs(ds::Database& db, frame::UserDialogs& dial
         return std::stoll(choice.chosen());
     };
     q.individualAmount = [&db, &dialogs, parent](std::int64_t vnr, std::int64_t pnr) -> std::optional<ds::Money> {
-        const auto d = readDefinition(db, DefinitionKind::Insurance, vnr);
-        TFAbJahresVersicherungBeitragInd ind(dialogs, d ? d->name : std::string(), personName(db, pnr), parent);
+        const IndividualAmountLabels shown = individualAmountLabels(db, vnr, pnr);
+        TFAbJahresVersicherungBeitragInd ind(dialogs, shown.insurance, shown.person, parent);
         if (ind.exec() != QDialog::Accepted) return std::nullopt;
         return ind.amount();
     };
@@ -229,25 +220,22 @@ void TFAbJahresZuordnung::openBulk()
 
 TFAbJahresAuswahl::TFAbJahresAuswahl(const char* objectName, const QString& caption, const QStringList& headers,
                                      std::vector<frame::ListRow> rows, const QString& action, QWidget* parent)
-    : QDialog(parent), m_binder(this)
+    : frame::ui::EditWindow("", objectName, parent)
 {
-    setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(caption);
     auto* outer = new QVBoxLayout(this);
     auto* grid = m_binder.listView("GridAuswahl", headers, this);
     grid->setColumnWidth(0, 40);
     grid->setColumnWidth(1, 200);
     outer->addWidget(grid);
-    auto* ok = frame::ui::button(action, "ButtonZuordnen", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    outer->addLayout(buttonRow({ok, cancel}));
+    outer->addLayout(okCancelRow());
+    // OK is named by what it does here.
+    okButton()->setText(action);
+    okButton()->setObjectName(QStringLiteral("ButtonZuordnen"));
     frame::FormState s;
     s.lists["GridAuswahl"] = std::move(rows);
     m_binder.draw(s);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(grid, &QTableView::doubleClicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &QTableView::doubleClicked, this, &EditWindow::accept);
     resize(440, 300);
 }
 
@@ -255,10 +243,8 @@ std::string TFAbJahresAuswahl::chosen() const { return m_binder.currentKey("Grid
 
 TFAbJahresVersicherungBeitragInd::TFAbJahresVersicherungBeitragInd(frame::UserDialogs& dialogs, const std::string& insurance,
                                                                    const std::string& person, QWidget* parent)
-    : QDialog(parent)
+    : frame::ui::EditWindow("Individualbeitrag", "TFAbJahresVersicherungBeitragInd", parent)
 {
-    setObjectName(QStringLiteral("TFAbJahresVersicherungBeitragInd"));
-    setWindowTitle(QStringLiteral("Individualbeitrag"));
     auto* form = new QFormLayout(this);
     auto* ins = new QLabel(qs(insurance), this);
     ins->setObjectName(QStringLiteral("LabelVersicherung"));
@@ -269,15 +255,11 @@ TFAbJahresVersicherungBeitragInd::TFAbJahresVersicherungBeitragInd(frame::UserDi
     form->addRow(QStringLiteral("Versicherung:"), ins);
     form->addRow(QStringLiteral("Mitglied:"), who);
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Beitrag:"), amount, this), amount);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    form->addRow(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this, &dialogs, amount] {
+    form->addRow(okCancelRow());
+    setHooks({.ok = [this, &dialogs, amount] {
         m_amount = checkIndividualAmount(ss(amount->text()), dialogs);
-        if (m_amount) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        return m_amount.has_value();
+    }});
     setMinimumWidth(340);
 }
 

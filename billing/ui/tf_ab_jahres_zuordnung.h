@@ -9,6 +9,7 @@
 
 #include "billing/assignments.h"
 #include "billing/bulk_assignment.h"
+#include "frame/ui/edit_window.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -83,19 +84,16 @@ public:
 
 // A list to pick one row from (selection dialog, rate choice): OK / the action button and
 // Abbrechen. exec() == Accepted: chosen() is the key.
-class TFAbJahresAuswahl : public QDialog {
+class TFAbJahresAuswahl : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresAuswahl(const char* objectName, const QString& caption, const QStringList& headers,
                       std::vector<frame::ListRow> rows, const QString& action, QWidget* parent = nullptr);
     std::string chosen() const;
-
-private:
-    frame::ui::FormBinder m_binder;
 };
 
 // "Individualbeitrag": the insurance, the person and the amount (greater than 0).
-class TFAbJahresVersicherungBeitragInd : public QDialog {
+class TFAbJahresVersicherungBeitragInd : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbJahresVersicherungBeitragInd(frame::UserDialogs& dialogs, const std::string& insurance, const std::string& person,

@@ -19,12 +19,11 @@ const char* const kRules[3] = {kRuleUniform, kRuleGraduated, kRuleIndividual};
 
 TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs,
                                          frame::Progress& progress, DefinitionKind kind, QWidget* parent)
-    : QDialog(parent), m_db(db), m_tf(tf), m_dialogs(dialogs), m_progress(progress), m_logic(db, tf, dialogs, kind),
-      m_binder(this)
+    : frame::ui::EditWindow(traitsOf(kind).caption, traitsOf(kind).insurance() ? "TFAbStammVersicherung" : "TFAbStammUmlage",
+                            parent),
+      m_db(db), m_tf(tf), m_dialogs(dialogs), m_progress(progress), m_logic(db, tf, dialogs, kind)
 {
     const KindTraits& t = m_logic.traits();
-    setObjectName(t.insurance() ? QStringLiteral("TFAbStammVersicherung") : QStringLiteral("TFAbStammUmlage"));
-    setWindowTitle(QString::fromUtf8(t.caption));
 
     auto* outer = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -97,16 +96,13 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
 
     auto* create = frame::ui::button(QStringLiteral("&Anlegen"), "ButtonAnlegen", this);
     auto* remove = frame::ui::button(QStringLiteral("&Löschen"), "ButtonLoeschen", this);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    const auto [ok, cancel] = okCancelButtons();
     auto* close = frame::ui::button(QStringLiteral("S&chließen"), "ButtonSchliessen", this);
     auto* buttons = new QHBoxLayout;
     for (auto* b : {create, remove, ok, cancel}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(close);
     outer->addLayout(buttons);
-    m_binder.leaveCheck().skipTowards(cancel);
-    m_binder.leaveCheck().skipTowards(ok);
 
     bindFields(m_binder, m_logic, [this] { redraw(); });
     m_binder.onChosen = [this](const std::string& name, const std::string& key) {
@@ -123,12 +119,19 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
         m_logic.remove();
         redraw();
     });
-    connect(ok, &QPushButton::clicked, this, &TFAbStammDefinition::okClicked);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_binder.leaveCheck().clearPending();
-        m_logic.cancel();
-        redraw();
-    });
+    // A list window: OK and Abbrechen settle the definition shown; closing drops what is open.
+    setHooks({.ok = [this] { return okClicked(); },
+              .cancel =
+                  [this] {
+                      m_logic.cancel();
+                      redraw();
+                  },
+              .close =
+                  [this] {
+                      m_logic.close();
+                      return true;
+                  },
+              .staysOpen = true});
     connect(up, &QPushButton::clicked, this, [this] {
         m_logic.moveUp();
         redraw();
@@ -137,7 +140,7 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
         m_logic.moveDown();
         redraw();
     });
-    connect(close, &QPushButton::clicked, this, &TFAbStammDefinition::reject);
+    connect(close, &QPushButton::clicked, this, &EditWindow::reject);
     connect(overview, &QPushButton::clicked, this, [this] {
         if (m_overview) m_overview(m_logic.year());
     });
@@ -162,12 +165,12 @@ void TFAbStammDefinition::redraw()
     m_binder.draw(s);
 }
 
-void TFAbStammDefinition::okClicked()
+bool TFAbStammDefinition::okClicked()
 {
-    if (!m_binder.leaveCheck().checkPending()) return;
     const bool saved = m_logic.ok();
     redraw();
     if (saved && m_logic.wantsRateWindow()) openRates();
+    return saved;
 }
 
 void TFAbStammDefinition::openRates()
@@ -180,13 +183,6 @@ void TFAbStammDefinition::openRates()
     redraw();
 }
 
-void TFAbStammDefinition::reject()
-{
-    m_binder.leaveCheck().setActive(false);
-    m_logic.close();
-    QDialog::reject();
-}
-
 // ------------------------------------------------------------------------------------- rates
 
 namespace {
@@ -196,10 +192,9 @@ const frame::FieldSpec kUniform{"VERSICHERUNG", "Beitrag", "EditBeitrag", "Beitr
 TFAbStammVersicherungBeitrag::TFAbStammVersicherungBeitrag(ds::Database& db, frame::TFTabFunc& tf,
                                                            frame::UserDialogs& dialogs, frame::Progress& progress,
                                                            std::int64_t vnr, QWidget* parent)
-    : QDialog(parent), m_logic(db, tf, dialogs, progress, vnr), m_dialogs(dialogs), m_binder(this)
+    : frame::ui::EditWindow(AbStammVersicherungBeitragLogic::kCaption, "TFAbStammVersicherungBeitrag", parent),
+      m_logic(db, tf, dialogs, progress, vnr), m_dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("TFAbStammVersicherungBeitrag"));
-    setWindowTitle(QString::fromUtf8(AbStammVersicherungBeitragLogic::kCaption));
     auto* outer = new QVBoxLayout(this);
     auto* name = new QLabel(this);
     name->setObjectName(QStringLiteral("LabelVersicherung"));
@@ -212,19 +207,13 @@ TFAbStammVersicherungBeitrag::TFAbStammVersicherungBeitrag(ds::Database& db, fra
     uniform->setObjectName(QStringLiteral("PanelEinheitlich"));
     auto* uf = new QFormLayout(uniform);
     addFieldRow(m_binder, uf, kUniform, uniform, true);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", uniform);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", uniform);
-    uf->addRow(buttonRow({ok, cancel}));
+    uf->addRow(okCancelRow());  // the row's buttons go with the uniform panel
     outer->addWidget(uniform);
     m_binder.onEdited = [this](const frame::FieldSpec&, const std::string& t) {
         m_logic.setUniformText(t);
         return true;
     };
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_logic.okUniform()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setHooks({.ok = [this] { return m_logic.okUniform(); }});
 
     auto* graduated = new QWidget(this);
     graduated->setObjectName(QStringLiteral("PanelGestaffelt"));
@@ -266,7 +255,8 @@ TFAbStammVersicherungBeitrag::TFAbStammVersicherungBeitrag(ds::Database& db, fra
         if (selected()) m_logic.move(selected(), +1);
         redraw();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // The graduated rates are stored one by one: closing saves nothing (not the uniform OK).
+    connect(close, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 }
 
 bool TFAbStammVersicherungBeitrag::prepare()
@@ -310,10 +300,8 @@ void TFAbStammVersicherungBeitrag::editRate(std::int64_t enr)
 TFAbStammVersicherungBeitragStaffel::TFAbStammVersicherungBeitragStaffel(
     std::function<bool(const std::string&, const std::string&)> save, const std::string& name, const std::string& amount,
     QWidget* parent)
-    : QDialog(parent)
+    : frame::ui::EditWindow(AbStammVersicherungBeitragLogic::kStaffelCaption, "TFAbStammVersicherungBeitragStaffel", parent)
 {
-    setObjectName(QStringLiteral("TFAbStammVersicherungBeitragStaffel"));
-    setWindowTitle(QString::fromUtf8(AbStammVersicherungBeitragLogic::kStaffelCaption));
     auto* form = new QFormLayout(this);
     m_name = frame::ui::fieldEdit("STAFFELBEITRAG", "Bezeichnung", this, "EditBezeichnung");
     m_name->setText(qs(name));
@@ -322,14 +310,8 @@ TFAbStammVersicherungBeitragStaffel::TFAbStammVersicherungBeitragStaffel(
     m_amount->setText(qs(amount));
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Bezeichnung zusätzlich:"), m_name, this), m_name);
     form->addRow(frame::ui::fieldLabel(QStringLiteral("Bei&trag:"), m_amount, this), m_amount);
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    form->addRow(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this, save] {
-        if (save(ss(m_name->text()), ss(m_amount->text()))) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    form->addRow(okCancelRow());
+    setHooks({.ok = [this, save] { return save(ss(m_name->text()), ss(m_amount->text())); }});
 }
 
 }  // namespace lumo::billing::ui

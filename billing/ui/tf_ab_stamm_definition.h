@@ -7,6 +7,7 @@
 
 #include "billing/definitions.h"
 #include "billing/rates.h"
+#include "frame/ui/edit_window.h"
 #include "frame/ui/form_binder.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ class Progress;
 
 namespace lumo::billing::ui {
 
-class TFAbStammDefinition : public QDialog {
+class TFAbStammDefinition : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs, frame::Progress& progress,
@@ -32,11 +33,10 @@ public:
     // "Übersicht": the list of the year's definitions (the list print module's).
     void setOverview(std::function<void(int year)> overview) { m_overview = std::move(overview); }
     DefinitionLogic& logic() { return m_logic; }
-    void reject() override;
 
 private:
     void redraw();
-    void okClicked();
+    bool okClicked();
     void openRates();
 
     ds::Database& m_db;
@@ -44,7 +44,6 @@ private:
     frame::UserDialogs& m_dialogs;
     frame::Progress& m_progress;
     DefinitionLogic m_logic;
-    frame::ui::FormBinder m_binder;
     std::function<void(int)> m_overview;
     QRadioButton* m_rules[3] = {nullptr, nullptr, nullptr};
 };
@@ -69,7 +68,7 @@ public:
     }
 };
 
-class TFAbStammVersicherungBeitrag : public QDialog {
+class TFAbStammVersicherungBeitrag : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbStammVersicherungBeitrag(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs,
@@ -83,11 +82,10 @@ private:
 
     AbStammVersicherungBeitragLogic m_logic;
     frame::UserDialogs& m_dialogs;
-    frame::ui::FormBinder m_binder;
 };
 
 // "Beitragssatz gestaffelt": name and amount of one graduated rate; the check is the logic's.
-class TFAbStammVersicherungBeitragStaffel : public QDialog {
+class TFAbStammVersicherungBeitragStaffel : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFAbStammVersicherungBeitragStaffel(std::function<bool(const std::string&, const std::string&)> save,

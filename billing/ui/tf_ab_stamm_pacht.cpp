@@ -1,6 +1,7 @@
 #include "billing/ui/tf_ab_stamm_pacht.h"
 
 #include "billing/ui/window_support.h"
+#include "frame/ui/session_hooks.h"
 
 #include <QGroupBox>
 #include <QTableView>
@@ -8,57 +9,37 @@
 
 namespace lumo::billing::ui {
 
-// ------------------------------------------------------------------------------ common frame
+namespace {
 
-ClubValuesWindow::ClubValuesWindow(const char* objectName, const char* caption, QWidget* parent)
-    : QDialog(parent), m_binder(this)
+// The content above the OK / Abbrechen row (made before the content, so that the focus chain
+// runs as it always has), the fields bound to the logic. OK saves, Abbrechen discards, Esc and
+// the title bar ask whether to save.
+template <class Logic>
+void finish(frame::ui::EditWindow& window, Logic& logic, QLayout* content, QLayout* buttons)
 {
-    setObjectName(QString::fromLatin1(objectName));
-    setWindowTitle(QString::fromUtf8(caption));
-    m_ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    m_ok->setDefault(true);
-    m_cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    m_binder.leaveCheck().skipTowards(m_cancel);
-    m_binder.leaveCheck().skipTowards(m_ok);
-}
-
-void ClubValuesWindow::finish(QLayout* content)
-{
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(&window);
     outer->addLayout(content);
-    outer->addLayout(buttonRow({m_ok, m_cancel}));
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (!m_binder.leaveCheck().checkPending()) return;
-        if (logicOk()) {
-            m_binder.leaveCheck().setActive(false);
-            QDialog::accept();
-        } else {
-            redraw();
-        }
-    });
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_binder.leaveCheck().setActive(false);
-        m_binder.leaveCheck().clearPending();
-        logicCancel();
-        QDialog::reject();
-    });
+    outer->addLayout(buttons);
+    bindFields(window.binder(), logic, [&window] { window.redraw(); });
+    window.setHooks(frame::ui::sessionHooks(logic));
 }
 
-void ClubValuesWindow::reject()
+template <class Logic>
+bool openAndDraw(frame::ui::EditWindow& window, Logic& logic)
 {
-    if (!logicClose()) {
-        redraw();
-        return;
-    }
-    m_binder.leaveCheck().setActive(false);
-    QDialog::reject();
+    if (!logic.open()) return false;
+    window.redraw();
+    return true;
 }
+
+}  // namespace
 
 // ------------------------------------------------------------------------------------- rent
 
 TFAbStammPacht::TFAbStammPacht(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : ClubValuesWindow("TFAbStammPacht", AbStammPachtLogic::kCaption, parent), m_logic(db, dialogs)
+    : frame::ui::EditWindow(AbStammPachtLogic::kCaption, "TFAbStammPacht", parent), m_logic(db, dialogs)
 {
+    QLayout* buttons = okCancelRow();
     auto* content = new QVBoxLayout;
     content->addWidget(yearHeader(this));
     auto* panel = new QGroupBox(QStringLiteral("Grundpreis pro qm:"), this);
@@ -66,22 +47,17 @@ TFAbStammPacht::TFAbStammPacht(ds::Database& db, frame::UserDialogs& dialogs, QW
     auto* form = new QFormLayout(panel);
     for (const auto& f : AbStammPachtLogic::fields()) addFieldRow(m_binder, form, f, panel, true);
     content->addWidget(panel);
-    finish(content);
-    bindFields(m_binder, m_logic, [this] { redraw(); });
+    finish(*this, m_logic, content, buttons);
 }
 
-bool TFAbStammPacht::prepare()
-{
-    if (!m_logic.open()) return false;
-    redraw();
-    return true;
-}
+bool TFAbStammPacht::prepare() { return openAndDraw(*this, m_logic); }
 
 // -------------------------------------------------------------------------------------- fees
 
 TFAbStammBeitraege::TFAbStammBeitraege(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : ClubValuesWindow("TFAbStammBeitraege", AbStammBeitraegeLogic::kCaption, parent), m_logic(db, dialogs)
+    : frame::ui::EditWindow(AbStammBeitraegeLogic::kCaption, "TFAbStammBeitraege", parent), m_logic(db, dialogs)
 {
+    QLayout* buttons = okCancelRow();
     auto* content = new QVBoxLayout;
     content->addWidget(yearHeader(this));
     auto* row = new QHBoxLayout;
@@ -99,8 +75,7 @@ TFAbStammBeitraege::TFAbStammBeitraege(ds::Database& db, frame::UserDialogs& dia
     form->addRow(QString(), names);
     row->addWidget(panel, 1);
     content->addLayout(row);
-    finish(content);
-    bindFields(m_binder, m_logic, [this] { redraw(); });
+    finish(*this, m_logic, content, buttons);
     m_binder.onChosen = [this](const std::string&, const std::string& key) {
         m_logic.select(key);
         redraw();
@@ -109,12 +84,7 @@ TFAbStammBeitraege::TFAbStammBeitraege(ds::Database& db, frame::UserDialogs& dia
     resize(560, 300);
 }
 
-bool TFAbStammBeitraege::prepare()
-{
-    if (!m_logic.open()) return false;
-    redraw();
-    return true;
-}
+bool TFAbStammBeitraege::prepare() { return openAndDraw(*this, m_logic); }
 
 void TFAbStammBeitraege::editNames()
 {
@@ -125,10 +95,8 @@ void TFAbStammBeitraege::editNames()
 }
 
 TFAbStammBeitraegeText::TFAbStammBeitraegeText(AbStammBeitraegeLogic& fees, QWidget* parent)
-    : QDialog(parent), m_logic(fees), m_binder(this)
+    : frame::ui::EditWindow(AbStammBeitraegeTextLogic::kCaption, "TFAbStammBeitraegeText", parent), m_logic(fees)
 {
-    setObjectName(QStringLiteral("TFAbStammBeitraegeText"));
-    setWindowTitle(QString::fromUtf8(AbStammBeitraegeTextLogic::kCaption));
     auto* outer = new QVBoxLayout(this);
     const auto& f = AbStammBeitraegeTextLogic::fields();
     for (int g = 0; g < 2; ++g) {
@@ -138,29 +106,19 @@ TFAbStammBeitraegeText::TFAbStammBeitraegeText(AbStammBeitraegeLogic& fees, QWid
         addFieldRow(m_binder, form, f[static_cast<size_t>(2 * g + 1)], box);
         outer->addWidget(box);
     }
-    auto* ok = frame::ui::button(QStringLiteral("&OK"), "ButtonOK", this);
-    ok->setDefault(true);
-    auto* cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
-    outer->addLayout(buttonRow({ok, cancel}));
+    outer->addLayout(okCancelRow());
     m_binder.onEdited = [this](const frame::FieldSpec& s, const std::string& t) { return m_logic.setField(s, t); };
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_logic.ok()) QDialog::accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &TFAbStammBeitraegeText::reject);
+    // The names belong to the fees window's open change: closing in any way but OK drops them.
+    setHooks({.ok = [this] { return m_logic.ok(); }, .cancel = [this] { m_logic.cancel(); }, .editing = [] { return true; }});
     m_binder.draw(m_logic.state());
-}
-
-void TFAbStammBeitraegeText::reject()
-{
-    m_logic.cancel();
-    QDialog::reject();
 }
 
 // ----------------------------------------------------------------------------- invoice texts
 
 TFAbStammRechnungstexte::TFAbStammRechnungstexte(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : ClubValuesWindow("TFAbStammRechnungstexte", AbStammRechnungstexteLogic::kCaption, parent), m_logic(db, dialogs)
+    : frame::ui::EditWindow(AbStammRechnungstexteLogic::kCaption, "TFAbStammRechnungstexte", parent), m_logic(db, dialogs)
 {
+    QLayout* buttons = okCancelRow();
     auto* content = new QVBoxLayout;
     content->addWidget(yearHeader(this));
     auto* panel = new QWidget(this);
@@ -189,8 +147,7 @@ TFAbStammRechnungstexte::TFAbStammRechnungstexte(ds::Database& db, frame::UserDi
     row->addWidget(block, 1);
     panelLayout->addLayout(row);
     content->addWidget(panel);
-    finish(content);
-    bindFields(m_binder, m_logic, [this] { redraw(); });
+    finish(*this, m_logic, content, buttons);
     m_binder.onChosen = [this](const std::string&, const std::string& key) {
         m_logic.select(key);
         redraw();
@@ -198,11 +155,6 @@ TFAbStammRechnungstexte::TFAbStammRechnungstexte(ds::Database& db, frame::UserDi
     resize(780, 480);
 }
 
-bool TFAbStammRechnungstexte::prepare()
-{
-    if (!m_logic.open()) return false;
-    redraw();
-    return true;
-}
+bool TFAbStammRechnungstexte::prepare() { return openAndDraw(*this, m_logic); }
 
 }  // namespace lumo::billing::ui

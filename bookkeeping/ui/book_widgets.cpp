@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QPushButton>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,19 +33,6 @@ QLabel* namedLabel(const char* name, QWidget* parent)
 }
 
 }  // namespace
-
-QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel)
-{
-    ok = frame::ui::button(QStringLiteral("OK"), "ButtonOK", dialog);
-    ok->setDefault(true);
-    cancel = frame::ui::button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
 
 QGroupBox* buildTaxPanel(frame::ui::FormBinder& binder, BuchStammKPlanSteuerLogic& logic,
                          const std::function<void()>& redraw, QWidget* parent)

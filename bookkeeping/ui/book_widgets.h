@@ -5,10 +5,7 @@
 
 #include <functional>
 
-class QDialog;
 class QGroupBox;
-class QHBoxLayout;
-class QPushButton;
 class QWidget;
 
 namespace lumo::frame::ui {
@@ -21,9 +18,6 @@ class BuchStammKPlanSteuerLogic;
 }
 
 namespace lumo::bookkeeping::ui {
-
-// OK (the default button) and Abbrechen (rejects the dialog) on the right of a row.
-QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // The tax choice of an account (BuchStammKPlanSteuerLogic): PanelSteuer with LabelSteuerart,
 // ComboBoxSteuerschluessel, LabelProzent and CheckBoxAutomatisch. Every change goes to the

@@ -1,6 +1,5 @@
 #include "bookkeeping/ui/tf_buch_buch_ebwert.h"
 
-#include "bookkeeping/ui/book_widgets.h"
 #include "datastore/table.h"
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_helpers.h"
@@ -18,15 +17,15 @@
 namespace lumo::bookkeeping::ui {
 
 using frame::ui::button;
+using frame::ui::EditWindow;
 using frame::ui::qs;
 using frame::ui::ss;
 
 TFBuchBuchEBWertSetzen::TFBuchBuchEBWertSetzen(BuchBuchEBWertLogic& logic, QWidget* parent)
-    : QDialog(parent), m_date(new QLineEdit(this)), m_amount(new QLineEdit(this)),
+    : EditWindow("Eröffnungsbilanzwert buchen", "TFBuchBuchEBWertSetzen", parent), m_date(new QLineEdit(this)),
+      m_amount(new QLineEdit(this)),
       m_soll(new QRadioButton(QStringLiteral("&Soll"), this)), m_haben(new QRadioButton(QStringLiteral("&Haben"), this))
 {
-    setObjectName(QStringLiteral("TFBuchBuchEBWertSetzen"));
-    setWindowTitle(QStringLiteral("Eröffnungsbilanzwert buchen"));
     m_date->setObjectName(QStringLiteral("EditDatum"));
     m_amount->setObjectName(QStringLiteral("EditBetrag"));
     m_soll->setObjectName(QStringLiteral("RadioSoll"));
@@ -46,35 +45,32 @@ TFBuchBuchEBWertSetzen::TFBuchBuchEBWertSetzen(BuchBuchEBWertLogic& logic, QWidg
     sides->addStretch();
     form->addRow(QStringLiteral("Seite:"), sides);
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, &logic] {
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.ok = [this, &logic] {
         const std::string side = m_soll->isChecked() ? "s" : m_haben->isChecked() ? "h" : "";
-        if (logic.set({ss(m_date->text()), ss(m_amount->text()), side})) accept();
-    });
+        return logic.set({ss(m_date->text()), ss(m_amount->text()), side});
+    }});
 }
 
 TFBuchBuchEBWertDatum::TFBuchBuchEBWertDatum(BuchBuchEBWertLogic& logic, QWidget* parent)
-    : QDialog(parent), m_date(new QLineEdit(qs(logic.resetDatePreset()), this))
+    : EditWindow("EB-Wert zurücksetzen", "TFBuchBuchEBWertDatum", parent),
+      m_date(new QLineEdit(qs(logic.resetDatePreset()), this))
 {
-    setObjectName(QStringLiteral("TFBuchBuchEBWertDatum"));
-    setWindowTitle(QStringLiteral("EB-Wert zurücksetzen"));
     m_date->setObjectName(QStringLiteral("EditDatum"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Buchungsdatum"), m_date, this), m_date);
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, &logic] {
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.ok = [this, &logic] {
         std::string d = ss(m_date->text());
         if (!logic.checkResetDate(d)) {
             m_date->setFocus();
-            return;
+            return false;
         }
         m_chosen = d;
-        accept();
-    });
+        return true;
+    }});
 }
 
 TFBuchBuchEBWert::TFBuchBuchEBWert(frame::TFTabFunc& tf, QWidget* parent) : QDialog(parent), m_logic(tf)

@@ -7,7 +7,7 @@
 
 #include "bookkeeping/opening_balance.h"
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -19,7 +19,7 @@ class CursorGrid;
 
 namespace lumo::bookkeeping::ui {
 
-class TFBuchBuchEBWertSetzen : public QDialog {
+class TFBuchBuchEBWertSetzen : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchBuchEBWertSetzen(BuchBuchEBWertLogic& logic, QWidget* parent = nullptr);
@@ -33,7 +33,7 @@ private:
     QRadioButton *m_soll, *m_haben;
 };
 
-class TFBuchBuchEBWertDatum : public QDialog {
+class TFBuchBuchEBWertDatum : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchBuchEBWertDatum(BuchBuchEBWertLogic& logic, QWidget* parent = nullptr);

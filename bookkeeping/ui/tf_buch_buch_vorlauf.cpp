@@ -1,6 +1,5 @@
 #include "bookkeeping/ui/tf_buch_buch_vorlauf.h"
 
-#include "bookkeeping/ui/book_widgets.h"
 #include "datastore/table.h"
 #include "frame/tab_func.h"
 #include "frame/ui/choice_dialog.h"
@@ -94,10 +93,9 @@ QComboBox* sideBox(QWidget* parent)
 // ------------------------------------------------------------------ Buchungsjahr
 
 TFBuchBuchVorlaufJahr::TFBuchBuchVorlaufJahr(int preset, int closingYear, frame::UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_edit(new QLineEdit(QString::number(preset), this))
+    : frame::ui::EditWindow("Buchungsjahr", "TFBuchBuchVorlaufJahr", parent),
+      m_edit(new QLineEdit(QString::number(preset), this))
 {
-    setObjectName(QStringLiteral("TFBuchBuchVorlaufJahr"));
-    setWindowTitle(QStringLiteral("Buchungsjahr"));
     m_edit->setObjectName(QStringLiteral("EditJahr"));
     m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_edit));
     m_edit->setMaximumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 14);
@@ -106,27 +104,24 @@ TFBuchBuchVorlaufJahr::TFBuchBuchVorlaufJahr(int preset, int closingYear, frame:
     auto* form = new QFormLayout;
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Buchungsjahr:"), m_edit, this), m_edit);
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, closingYear, &dialogs] {
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.ok = [this, closingYear, &dialogs] {
         if (auto y = bookYearOfEntry(ss(m_edit->text()), closingYear, dialogs)) {
             m_year = *y;
-            accept();
-        } else {
-            m_edit->setFocus();
-            m_edit->selectAll();
+            return true;
         }
-    });
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return false;
+    }});
 }
 
 // ------------------------------------------------------------------ Vortrag
 
 TFBuchBuchVorlaufVortrag::TFBuchBuchVorlaufVortrag(BuchBuchVorlaufLogic& logic, QWidget* parent)
-    : QDialog(parent), m_logic(logic), m_amount(new QLineEdit(this)), m_date(new QLineEdit(this)),
-      m_account(new QLineEdit(this)), m_side(sideBox(this))
+    : frame::ui::EditWindow("Vortrag", "TFBuchBuchVorlaufVortrag", parent), m_logic(logic), m_amount(new QLineEdit(this)),
+      m_date(new QLineEdit(this)), m_account(new QLineEdit(this)), m_side(sideBox(this))
 {
-    setObjectName(QStringLiteral("TFBuchBuchVorlaufVortrag"));
-    setWindowTitle(QStringLiteral("Vortrag"));
     m_amount->setObjectName(QStringLiteral("EditBetrag"));
     m_date->setObjectName(QStringLiteral("EditDatum"));
     m_account->setObjectName(QStringLiteral("EditKonto"));
@@ -145,8 +140,7 @@ TFBuchBuchVorlaufVortrag::TFBuchBuchVorlaufVortrag(BuchBuchVorlaufLogic& logic, 
     form->addRow(frame::ui::fieldLabel(QStringLiteral("S&eite:"), m_side, this), m_side);
     form->addRow(frame::ui::fieldLabel(QStringLiteral("Be&trag:"), m_amount, this), m_amount);
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
+    layout->addLayout(okCancelRow("OK"));
     connect(search, &QPushButton::clicked, this, [this] {
         frame::ui::ChoiceDialog choice(m_logic.accounts(),
                                        {"Auswahl Konto", "TFBuchBuchVorlaufKonto", "GridKonten",
@@ -156,31 +150,26 @@ TFBuchBuchVorlaufVortrag::TFBuchBuchVorlaufVortrag(BuchBuchVorlaufLogic& logic, 
         if (choice.exec() == QDialog::Accepted && m_logic.accounts().hasRecord())
             m_account->setText(QString::number(m_logic.accounts().field("KNr").asInteger()));
     });
-    connect(ok, &QPushButton::clicked, this, [this] {
+    setHooks({.ok = [this] {
         CarryForwardInput in{ss(m_amount->text()), ss(m_date->text()), ss(m_side->currentData().toString()),
                              ss(m_account->text().trimmed())};
-        if (m_logic.acceptCarryForward(in)) accept();
-    });
+        return m_logic.acceptCarryForward(in);
+    }});
 }
 
 // ------------------------------------------------------------------ Zeile
 
 TFBuchBuchVorlaufZeile::TFBuchBuchVorlaufZeile(BuchBuchVorlaufLogic& logic, QWidget* parent)
-    : QDialog(parent), m_edit(new QLineEdit(this))
+    : frame::ui::EditWindow("Zeile", "TFBuchBuchVorlaufZeile", parent), m_edit(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("TFBuchBuchVorlaufZeile"));
-    setWindowTitle(QStringLiteral("Zeile"));
     m_edit->setObjectName(QStringLiteral("EditZeile"));
     m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), m_edit));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Einfügen in Zeile: "), m_edit, this), m_edit);
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, &logic] {
-        if (logic.insertAtLine(ss(m_edit->text()))) accept();
-    });
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.ok = [this, &logic] { return logic.insertAtLine(ss(m_edit->text())); }});
 }
 
 // ------------------------------------------------------------------ Belegbuchung

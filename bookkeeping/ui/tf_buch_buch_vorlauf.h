@@ -13,6 +13,8 @@
 
 #include "bookkeeping/voucher_window.h"
 
+#include "frame/ui/edit_window.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -27,7 +29,7 @@ class FormBinder;
 
 namespace lumo::bookkeeping::ui {
 
-class TFBuchBuchVorlaufJahr : public QDialog {
+class TFBuchBuchVorlaufJahr : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchBuchVorlaufJahr(int preset, int closingYear, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
@@ -39,7 +41,7 @@ private:
     int m_year = 0;
 };
 
-class TFBuchBuchVorlaufVortrag : public QDialog {
+class TFBuchBuchVorlaufVortrag : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchBuchVorlaufVortrag(BuchBuchVorlaufLogic& logic, QWidget* parent = nullptr);
@@ -54,7 +56,7 @@ private:
     QComboBox* m_side;
 };
 
-class TFBuchBuchVorlaufZeile : public QDialog {
+class TFBuchBuchVorlaufZeile : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchBuchVorlaufZeile(BuchBuchVorlaufLogic& logic, QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 namespace lumo::bookkeeping::ui {
 
 using frame::ui::button;
+using frame::ui::EditWindow;
 using frame::ui::FormBinder;
 using frame::ui::qs;
 
@@ -195,51 +196,34 @@ void TFBuchStammKPlanKEin::openNew()
 
 TFBuchStammKPlanKAendern::TFBuchStammKPlanKAendern(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t iknr,
                                                    QWidget* parent)
-    : QDialog(parent), m_logic(db, dialogs, iknr), m_binder(new FormBinder(this))
+    : EditWindow("Kontendefinition ändern", "TFBuchStammKPlanKAendern", parent), m_logic(db, dialogs, iknr)
 {
-    setObjectName(QStringLiteral("TFBuchStammKPlanKAendern"));
-    setWindowTitle(QStringLiteral("Kontendefinition ändern"));
     auto* layout = new QVBoxLayout(this);
-    accountHeader(*m_binder, m_logic, this, layout);
-    layout->addWidget(buildTaxPanel(*m_binder, m_logic.tax(), [this] { redraw(); }, this));
-    m_binder->onChosen = [this](const std::string& w, const std::string& key) {
+    accountHeader(m_binder, m_logic, this, layout);
+    layout->addWidget(buildTaxPanel(m_binder, m_logic.tax(), [this] { redraw(); }, this));
+    m_binder.onChosen = [this](const std::string& w, const std::string& key) {
         taxKeyChosen(m_logic.tax(), w, key);
         redraw();
     };
-    QPushButton* ok = nullptr;
-    QPushButton* cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_logic.ok()) accept();
-        else redraw();
-    });
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.state = [this] { return m_logic.state(); }, .ok = [this] { return m_logic.ok(); }});
 }
-
-void TFBuchStammKPlanKAendern::redraw() { m_binder->draw(m_logic.state()); }
 
 // ------------------------------------------------------------ Kontenbeschriftung ändern
 
 TFBuchStammKPlanTextAendern::TFBuchStammKPlanTextAendern(ds::Database& db, frame::UserDialogs& dialogs,
                                                          std::int64_t iknr, QWidget* parent)
-    : QDialog(parent), m_logic(db, dialogs, iknr), m_binder(new FormBinder(this))
+    : EditWindow("Kontenplan: Kontenbeschriftung ändern", "TFBuchStammKPlanTextAendern", parent),
+      m_logic(db, dialogs, iknr)
 {
-    setObjectName(QStringLiteral("TFBuchStammKPlanTextAendern"));
-    setWindowTitle(QStringLiteral("Kontenplan: Kontenbeschriftung ändern"));
     auto* layout = new QVBoxLayout(this);
-    QLineEdit* name = accountHeader(*m_binder, m_logic, this, layout);
-    QPushButton* ok = nullptr;
-    QPushButton* cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, name] {
-        if (m_logic.ok()) {
-            accept();
-            return;
-        }
-        name->setFocus();
-        redraw();
-    });
+    QLineEdit* name = accountHeader(m_binder, m_logic, this, layout);
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.state = [this] { return m_logic.state(); }, .ok = [this, name] {
+                  if (m_logic.ok()) return true;
+                  name->setFocus();
+                  return false;
+              }});
 }
-
-void TFBuchStammKPlanTextAendern::redraw() { m_binder->draw(m_logic.state()); }
 
 }  // namespace lumo::bookkeeping::ui

@@ -10,7 +10,7 @@
 #include "bookkeeping/chart_dialogs.h"
 #include "bookkeeping/tax_panel.h"
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
 
 #include <cstdint>
 
@@ -69,7 +69,7 @@ private:
     std::int64_t m_lastCreated = 0;
 };
 
-class TFBuchStammKPlanKAendern : public QDialog {
+class TFBuchStammKPlanKAendern : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammKPlanKAendern(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t iknr,
@@ -78,12 +78,10 @@ public:
     BuchStammKPlanKAendernLogic& logic() { return m_logic; }
 
 private:
-    void redraw();
     BuchStammKPlanKAendernLogic m_logic;
-    frame::ui::FormBinder* m_binder;
 };
 
-class TFBuchStammKPlanTextAendern : public QDialog {
+class TFBuchStammKPlanTextAendern : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammKPlanTextAendern(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t iknr,
@@ -92,9 +90,7 @@ public:
     BuchStammKPlanTextAendernLogic& logic() { return m_logic; }
 
 private:
-    void redraw();
     BuchStammKPlanTextAendernLogic m_logic;
-    frame::ui::FormBinder* m_binder;
 };
 
 }  // namespace lumo::bookkeeping::ui

@@ -1,7 +1,6 @@
 #include "bookkeeping/ui/tf_buch_stamm_settings.h"
 
 #include "bookkeeping/tax_accounts.h"
-#include "bookkeeping/ui/book_widgets.h"
 
 #include "datastore/table.h"
 #include "frame/tab_func.h"
@@ -26,16 +25,14 @@
 namespace lumo::bookkeeping::ui {
 
 using frame::ui::button;
-using frame::ui::FormBinder;
+using frame::ui::EditWindow;
 using frame::ui::qs;
 
 // ------------------------------------------------------------------ Steuersätze
 
 TFBuchStammSteuer::TFBuchStammSteuer(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_logic(db, dialogs), m_binder(new FormBinder(this))
+    : EditWindow("Buchhaltung: Steuersätze", "TFBuchStammSteuer", parent), m_logic(db, dialogs)
 {
-    setObjectName(QStringLiteral("TFBuchStammSteuer"));
-    setWindowTitle(QStringLiteral("Buchhaltung: Steuersätze"));
 }
 
 bool TFBuchStammSteuer::prepare()
@@ -47,24 +44,21 @@ bool TFBuchStammSteuer::prepare()
     layout->addWidget(new QLabel(QStringLiteral("Steuersätze der Mehrwert- und Vorsteuer in Prozent"), this));
     auto* form = new QFormLayout;
     for (const frame::FieldSpec* f : {&kFieldRate1, &kFieldRate2}) {
-        QLineEdit* e = m_binder->edit(*f, this);
+        QLineEdit* e = m_binder.edit(*f, this);
         auto* row = new QHBoxLayout;
         row->addWidget(e);
         row->addWidget(new QLabel(QStringLiteral("%"), this));
         row->addStretch();
-        form->addRow(m_binder->label(*f, e, this), row);
+        form->addRow(m_binder.label(*f, e, this), row);
     }
     layout->addLayout(form);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    m_binder->onEdited = [this](const frame::FieldSpec& f, const std::string& t) {
+    layout->addLayout(okCancelRow("OK"));
+    m_binder.onEdited = [this](const frame::FieldSpec& f, const std::string& t) {
         (f.widget == kFieldRate1.widget ? m_rate1 : m_rate2) = t;
         return true;
     };
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_logic.ok(m_rate1, m_rate2)) accept();
-    });
-    m_binder->draw(m_logic.state());
+    setHooks({.ok = [this] { return m_logic.ok(m_rate1, m_rate2); }});
+    m_binder.draw(m_logic.state());
     return true;
 }
 
@@ -72,10 +66,8 @@ bool TFBuchStammSteuer::prepare()
 
 TFBuchStammKPlanZKJR::TFBuchStammKPlanZKJR(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear,
                                            QWidget* parent)
-    : QDialog(parent), m_logic(db, dialogs, calendarYear)
+    : EditWindow("Veraltete Jahresrechnungen", "TFBuchStammKPlanZKJR", parent), m_logic(db, dialogs, calendarYear)
 {
-    setObjectName(QStringLiteral("TFBuchStammKPlanZKJR"));
-    setWindowTitle(QStringLiteral("Veraltete Jahresrechnungen"));
     auto* layout = new QVBoxLayout(this);
     auto* year = new QLabel(QStringLiteral("Aktuelles Kalenderjahr: %1").arg(calendarYear), this);
     year->setObjectName(QStringLiteral("LabelKalenderjahr"));
@@ -98,14 +90,13 @@ TFBuchStammKPlanZKJR::TFBuchStammKPlanZKJR(ds::Database& db, frame::UserDialogs&
                                this);
     warning->setStyleSheet(QStringLiteral("color: #a01010"));
     layout->addWidget(warning);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this] {
+    layout->addLayout(okCancelRow("OK"));
+    setHooks({.ok = [this] {
         std::set<int> ticked;
         for (const auto& [y, box] : m_boxes)
             if (box->isChecked()) ticked.insert(y);
-        if (m_logic.ok(ticked)) accept();
-    });
+        return m_logic.ok(ticked);
+    }});
 }
 
 QCheckBox* TFBuchStammKPlanZKJR::checkBox(int year) const
@@ -117,10 +108,8 @@ QCheckBox* TFBuchStammKPlanZKJR::checkBox(int year) const
 // ------------------------------------------------------------------ Zahlungskonten
 
 TFBuchStammKPlanZKonten::TFBuchStammKPlanZKonten(frame::TFTabFunc& tf, QWidget* parent)
-    : QDialog(parent), m_tf(tf), m_logic(tf), m_binder(new FormBinder(this))
+    : EditWindow("Zahlungskonten für die Jahresrechnungen", "TFBuchStammKPlanZKonten", parent), m_tf(tf), m_logic(tf)
 {
-    setObjectName(QStringLiteral("TFBuchStammKPlanZKonten"));
-    setWindowTitle(QStringLiteral("Zahlungskonten für die Jahresrechnungen"));
 }
 
 bool TFBuchStammKPlanZKonten::prepare()
@@ -144,12 +133,11 @@ bool TFBuchStammKPlanZKonten::prepare()
     auto* panel = new QGroupBox(QStringLiteral("Zahlungskonten (1000 - 1299)"), this);
     panel->setObjectName(QStringLiteral("PanelZahlungskonten"));
     auto* grid = new QGridLayout(panel);
-    QPushButton *ok = nullptr, *cancel = nullptr;
     auto* preset = button(QStringLiteral("&Voreinstellung"), "ButtonVoreinstellung", this);
     preset->setToolTip(QStringLiteral("Kasse 1000 und Bank 1200 anlegen und allen vier Zahlungsarten zuordnen"));
     for (int i = 0; i < 4; ++i) {
-        QLineEdit* e = m_binder->edit(kRoles[i], panel);
-        grid->addWidget(m_binder->label(kRoles[i], e, panel), i, 0);
+        QLineEdit* e = m_binder.edit(kRoles[i], panel);
+        grid->addWidget(m_binder.label(kRoles[i], e, panel), i, 0);
         grid->addWidget(e, i, 1);
         auto* name = new QLabel(panel);
         name->setObjectName(QString::fromLatin1(BuchStammKPlanZKontenLogic::nameWidget(i)));
@@ -158,82 +146,68 @@ bool TFBuchStammKPlanZKonten::prepare()
         auto* search = button(QStringLiteral("Kontonummer suchen"), BuchStammKPlanZKontenLogic::searchWidget(i), panel);
         grid->addWidget(search, i, 3);
         connect(search, &QPushButton::clicked, this, [this, i] { searchAccount(i); });
-        m_binder->leaveCheck().skipTowards(search);
+        m_binder.leaveCheck().skipTowards(search);
     }
     grid->setColumnStretch(2, 1);
     layout->addWidget(panel);
-    auto* row = okCancelRow(this, ok, cancel);
+    auto* row = okCancelRow("OK");
     row->insertWidget(0, preset);
     layout->addLayout(row);
-    m_binder->leaveCheck().skipTowards(cancel);
-    m_binder->leaveCheck().skipTowards(preset);
-    m_binder->leaveCheck().skipTowards(ok);
+    m_binder.leaveCheck().skipTowards(preset);
 
-    m_binder->onEdited = [this](const frame::FieldSpec& f, const std::string& t) {
+    m_binder.onEdited = [this](const frame::FieldSpec& f, const std::string& t) {
         for (int i = 0; i < 4; ++i)
             if (f.widget == std::string(BuchStammKPlanZKontenLogic::numberWidget(i))) m_logic.setNumber(i, t);
         redraw();
         return true;
     };
-    m_binder->onLeft = [this](const frame::FieldSpec& f) {
+    m_binder.onLeft = [this](const frame::FieldSpec& f) {
         for (int i = 0; i < 4; ++i)
             if (f.widget == std::string(BuchStammKPlanZKontenLogic::numberWidget(i))) return m_logic.leaveNumber(i);
         return true;
     };
     connect(preset, &QPushButton::clicked, this, [this] {
-        m_binder->leaveCheck().clearPending();
+        m_binder.leaveCheck().clearPending();
         m_logic.preset();
         redraw();
     });
-    connect(ok, &QPushButton::clicked, this, [this] {
-        m_binder->leaveCheck().clearPending();
-        if (m_logic.ok()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_binder->leaveCheck().setActive(false); });
+    // OK checks the four numbers in their order itself, not the field the user is in first.
+    setHooks({.state = [this] { return m_logic.state(); }, .ok = [this] { return m_logic.ok(); }, .checkFieldOnOk = false});
     redraw();
-    if (QWidget* first = m_binder->widgetFor("EditBank1")) first->setFocus();
+    if (QWidget* first = m_binder.widgetFor("EditBank1")) first->setFocus();
     return true;
 }
 
-void TFBuchStammKPlanZKonten::redraw() { m_binder->draw(m_logic.state()); }
-
 void TFBuchStammKPlanZKonten::searchAccount(int role)
 {
-    ds::Table accounts(m_tf.database(), "KONTO");
-    accounts.setIndexName("iJahrKNr");
-    accounts.setFilter("(Jahr = " + std::to_string(m_logic.calendarYear()) + ") and (KNr >= 1000) and (KNr < 1300)");
-    accounts.setFiltered(true);
-    accounts.open();
+    const std::unique_ptr<ds::Table> accounts = m_logic.selectableAccounts();
     frame::ui::ChoiceSpec spec;
     spec.caption = "Zahlungskonto auswählen";
     spec.objectName = "TFBuchStammKPlanZKontenWahl";
     spec.gridName = "GridKonten";
     spec.columns = {{"KNr", QStringLiteral("Konto")}, {"Bezeichnung", QStringLiteral("Bezeichnung")}};
     spec.columnChars = {7, 30};
-    frame::ui::ChoiceDialog dialog(accounts, spec, this);
+    frame::ui::ChoiceDialog dialog(*accounts, spec, this);
     auto* roleLabel = new QLabel(qs(m_logic.roles()[static_cast<size_t>(role)].bezeichnung), &dialog);
     roleLabel->setObjectName(QStringLiteral("LabelZahlungsart"));
     roleLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
     dialog.addTop(roleLabel);
-    if (dialog.exec() == QDialog::Accepted && accounts.hasRecord())
-        m_logic.setNumber(role, std::to_string(accounts.field("KNr").asInteger()));
+    if (dialog.exec() == QDialog::Accepted) m_logic.chooseAccount(role, *accounts);
     redraw();
 }
 
 // ------------------------------------------------------------------ Abschlußsteuerung
 
 TFBuchStammKPlanAbschluss::TFBuchStammKPlanAbschluss(frame::TFTabFunc& tf, QWidget* parent)
-    : QDialog(parent), m_logic(tf), m_binder(new FormBinder(this))
+    : EditWindow("Abschlußsteuerung", "TFBuchStammKPlanAbschluss", parent), m_logic(tf)
 {
-    setObjectName(QStringLiteral("TFBuchStammKPlanAbschluss"));
-    setWindowTitle(QStringLiteral("Abschlußsteuerung"));
 }
 
 bool TFBuchStammKPlanAbschluss::prepare(int year)
 {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
-    QComboBox* years = m_binder->comboBox("ComboBoxJahr", this);
+    QComboBox* years = m_binder.comboBox("ComboBoxJahr", this);
     years->setMaximumWidth(years->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 40);
     top->addRow(frame::ui::fieldLabel(QStringLiteral("&Jahr:"), years, this), years);
     layout->addLayout(top);
@@ -247,14 +221,13 @@ bool TFBuchStammKPlanAbschluss::prepare(int year)
     formLayout->addWidget(balance);
     formLayout->addWidget(cash);
     layout->addWidget(forms);
-    QTableView* taxAccounts = m_binder->listView(
+    QTableView* taxAccounts = m_binder.listView(
         "GridSteuerkonten", {QStringLiteral("Steuerkonto"), QStringLiteral("Konto")}, this);
     taxAccounts->setToolTip(QStringLiteral("Konten für Steuerbuchungen"));
     taxAccounts->setColumnWidth(0, taxAccounts->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('x'))));
     taxAccounts->setMinimumHeight(130);
     layout->addWidget(taxAccounts, 1);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    layout->addLayout(okCancelRow(this, ok, cancel));
+    layout->addLayout(okCancelRow("OK"));
 
     connect(balance, &QRadioButton::clicked, this, [this] {
         m_logic.chooseForm(kFormBalance);
@@ -264,19 +237,16 @@ bool TFBuchStammKPlanAbschluss::prepare(int year)
         m_logic.chooseForm(kFormCashBasis);
         redraw();
     });
-    m_binder->onChosen = [this](const std::string& widget, const std::string& key) {
+    m_binder.onChosen = [this](const std::string& widget, const std::string& key) {
         if (widget == "ComboBoxJahr" && !key.empty()) m_logic.selectYear(std::stoi(key));
         redraw();
     };
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_logic.ok()) accept();
-    });
+    setHooks({.state = [this] { return m_logic.state(); }, .ok = [this] { return m_logic.ok(); }});
     if (!m_logic.open(year)) return false;
     redraw();
     resize(520, 420);
     return true;
 }
 
-void TFBuchStammKPlanAbschluss::redraw() { m_binder->draw(m_logic.state()); }
 
 }  // namespace lumo::bookkeeping::ui

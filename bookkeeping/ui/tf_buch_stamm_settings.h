@@ -11,7 +11,7 @@
 #include "bookkeeping/payment_accounts.h"
 #include "bookkeeping/tax_rates.h"
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
 
 #include <map>
 
@@ -21,13 +21,10 @@ namespace lumo::frame {
 class TFTabFunc;
 class UserDialogs;
 }
-namespace lumo::frame::ui {
-class FormBinder;
-}
 
 namespace lumo::bookkeeping::ui {
 
-class TFBuchStammSteuer : public QDialog {
+class TFBuchStammSteuer : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammSteuer(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);
@@ -36,11 +33,10 @@ public:
 
 private:
     BuchStammSteuerLogic m_logic;
-    frame::ui::FormBinder* m_binder;
     std::string m_rate1, m_rate2;
 };
 
-class TFBuchStammKPlanZKJR : public QDialog {
+class TFBuchStammKPlanZKJR : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammKPlanZKJR(ds::Database& db, frame::UserDialogs& dialogs, int calendarYear, QWidget* parent = nullptr);
@@ -52,7 +48,7 @@ private:
     std::map<int, QCheckBox*> m_boxes;
 };
 
-class TFBuchStammKPlanZKonten : public QDialog {
+class TFBuchStammKPlanZKonten : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammKPlanZKonten(frame::TFTabFunc& tf, QWidget* parent = nullptr);
@@ -62,14 +58,11 @@ public:
     void searchAccount(int role);
 
 private:
-    void redraw();
-
     frame::TFTabFunc& m_tf;
     BuchStammKPlanZKontenLogic m_logic;
-    frame::ui::FormBinder* m_binder;
 };
 
-class TFBuchStammKPlanAbschluss : public QDialog {
+class TFBuchStammKPlanAbschluss : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFBuchStammKPlanAbschluss(frame::TFTabFunc& tf, QWidget* parent = nullptr);
@@ -78,9 +71,7 @@ public:
     BuchStammKPlanAbschlussLogic& logic() { return m_logic; }
 
 private:
-    void redraw();
     BuchStammKPlanAbschlussLogic m_logic;
-    frame::ui::FormBinder* m_binder;
 };
 
 }  // namespace lumo::bookkeeping::ui

@@ -15,29 +15,26 @@
 namespace lumo::frame::ui {
 
 ChoiceDialog::ChoiceDialog(ds::Table& table, const ChoiceSpec& spec, QWidget* parent)
-    : QDialog(parent), m_table(table), m_top(new QVBoxLayout)
+    : EditWindow(spec.caption, spec.objectName, parent), m_table(table), m_top(new QVBoxLayout)
 {
-    setObjectName(QString::fromLatin1(spec.objectName));
-    setWindowTitle(QString::fromUtf8(spec.caption));
 
     m_grid = new CursorGrid(table, spec.columns, this);
     m_grid->setObjectName(QString::fromLatin1(spec.gridName));
     if (!spec.columnChars.empty()) m_grid->setColumnChars(spec.columnChars);
 
-    m_ok = button(QStringLiteral("OK"), "ButtonOK", this);
-    m_ok->setAutoDefault(true);
-    m_ok->setDefault(true);
-    m_cancel = button(QStringLiteral("Abbrechen"), "ButtonAbbrechen", this);
+    const auto [ok, cancel] = okCancelButtons("OK");
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
+    buttons->addWidget(ok);
     if (spec.offerNew) {
         m_new = button(QString::fromUtf8(kNewEntryText), "ButtonNeu", this);
         m_new->setToolTip(QStringLiteral("Einen neuen Datensatz anlegen, statt einen vorhandenen zu wählen"));
         buttons->addWidget(m_new);
         connect(m_new, &QPushButton::clicked, this, [this] { done(kNew); });
     }
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_top);
@@ -56,9 +53,8 @@ ChoiceDialog::ChoiceDialog(ds::Table& table, const ChoiceSpec& spec, QWidget* pa
     layout->addLayout(buttons);
     resize(spec.size);
 
-    connect(m_grid, &CursorGrid::rowActivated, m_ok, &QPushButton::click);
-    connect(m_ok, &QPushButton::clicked, this, &ChoiceDialog::okClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &CursorGrid::rowActivated, ok, &QPushButton::click);
+    setHooks({.ok = [this] { return choosable(); }});
     updateButtons();
     if (m_searchField) m_searchField->setFocus();
     else m_grid->setFocus();
@@ -85,13 +81,12 @@ void ChoiceDialog::searchEdited(const QString& text)
     m_grid->showCursor();
 }
 
-void ChoiceDialog::updateButtons() { m_ok->setEnabled(m_canChoose ? m_canChoose() : !m_table.isEmpty()); }
+void ChoiceDialog::updateButtons() { okButton()->setEnabled(m_canChoose ? m_canChoose() : !m_table.isEmpty()); }
 
-void ChoiceDialog::okClicked()
+bool ChoiceDialog::choosable() const
 {
-    if (m_canChoose && !m_canChoose()) return;
-    if (!m_table.isOpen() || m_table.isEmpty() || !m_table.hasRecord()) return;
-    accept();
+    if (m_canChoose && !m_canChoose()) return false;
+    return m_table.isOpen() && !m_table.isEmpty() && m_table.hasRecord();
 }
 
 }  // namespace lumo::frame::ui

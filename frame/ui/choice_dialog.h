@@ -9,11 +9,12 @@
 //     cursor stands on a record; the cursor's record is the choice;
 //   - "Neu anlegen" ends the dialog with kNew; Abbrechen and Esc reject.
 // After the logic changed the view (another order, another filter) the caller runs
-// reload(). The focus starts in the search field (or the grid without search).
+// reload(). The focus starts in the search field (or the grid without search). Frame:
+// edit_window.h (OK is the choice; Abbrechen, Esc and the title bar choose nothing).
 
+#include "frame/ui/edit_window.h"
 #include "frame/ui/table_model.h"
 
-#include <QDialog>
 #include <QSize>
 
 #include <functional>
@@ -44,7 +45,7 @@ struct ChoiceSpec {
     QSize size{480, 400};
 };
 
-class ChoiceDialog : public QDialog {
+class ChoiceDialog : public EditWindow {
     Q_OBJECT
 public:
     // exec() result of "Neu anlegen".
@@ -60,13 +61,12 @@ public:
 
     QLineEdit* searchField() const { return m_searchField; }
     CursorGrid* grid() const { return m_grid; }
-    QPushButton* okButton() const { return m_ok; }
     QPushButton* newButton() const { return m_new; }
-    QPushButton* cancelButton() const { return m_cancel; }
 
 private:
     void searchEdited(const QString& text);
-    void okClicked();
+    // OK takes the cursor's record when it may be chosen.
+    bool choosable() const;
     void updateButtons();
 
     ds::Table& m_table;
@@ -75,9 +75,7 @@ private:
     QVBoxLayout* m_top;
     QLineEdit* m_searchField = nullptr;
     CursorGrid* m_grid;
-    QPushButton* m_ok;
     QPushButton* m_new = nullptr;
-    QPushButton* m_cancel;
 };
 
 }  // namespace lumo::frame::ui

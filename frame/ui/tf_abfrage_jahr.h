@@ -2,14 +2,12 @@
 // The two year questions (caption "Jahr"). The windows only bind controls; the rules live in
 // frame/year_question.h.
 
+#include "frame/ui/edit_window.h"
 #include "frame/year_question.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace lumo::frame {
 class UserDialogs;
@@ -18,7 +16,7 @@ class UserDialogs;
 namespace lumo::frame::ui {
 
 // A question text, a four-digit year field preset with the current year, OK and Abbrechen.
-class TFAbfrageJahr : public QDialog {
+class TFAbfrageJahr : public EditWindow {
     Q_OBJECT
 public:
     TFAbfrageJahr(UserDialogs& dialogs, int currentYear, const QString& question = {}, QWidget* parent = nullptr);
@@ -26,28 +24,19 @@ public:
     void setQuestion(const QString& question);
     int chosenYear() const { return m_logic.chosenYear(); }
     QLineEdit* yearField() const { return m_edit; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
 
     // Runs the question; the year after OK, nullopt after Abbrechen.
     static std::optional<int> ask(UserDialogs& dialogs, int currentYear, const QString& question,
                                   QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void okClicked();
-
     YearQuestion m_logic;
     QLabel* m_question;
     QLineEdit* m_edit;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
 };
 
 // A drop-down list of years filled by the caller, the first preselected, OK and Abbrechen.
-class TFAbfrageJahrListe : public QDialog {
+class TFAbfrageJahrListe : public EditWindow {
     Q_OBJECT
 public:
     TFAbfrageJahrListe(std::vector<int> years, int currentYear, QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // TFBildauswahl ("Hintergrundbild"): the choice between the default picture and the crest.
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@ class QListWidget;
 
 namespace lumo::frame::ui {
 
-class TFBildauswahl : public QDialog {
+class TFBildauswahl : public EditWindow {
     Q_OBJECT
 public:
     explicit TFBildauswahl(QWidget* parent = nullptr);

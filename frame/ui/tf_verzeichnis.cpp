@@ -1,7 +1,6 @@
 #include "frame/ui/tf_verzeichnis.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -25,10 +24,8 @@ QString& chosen()
 QString TFVerzeichnis::chosenFolder() { return chosen(); }
 void TFVerzeichnis::setChosenFolder(const QString& folder) { chosen() = folder; }
 
-TFVerzeichnis::TFVerzeichnis(QWidget* parent) : QDialog(parent)
+TFVerzeichnis::TFVerzeichnis(QWidget* parent) : EditWindow("Dateiliste: Verzeichnis auswählen", "FVerzeichnis", parent)
 {
-    setObjectName(QStringLiteral("FVerzeichnis"));
-    setWindowTitle(QStringLiteral("Dateiliste: Verzeichnis auswählen"));
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("DriveComboBox"));
@@ -61,15 +58,10 @@ TFVerzeichnis::TFVerzeichnis(QWidget* parent) : QDialog(parent)
     lists->addLayout(left, 3);
     lists->addLayout(right, 2);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ButtonOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
-    layout->addWidget(buttons);
+    layout->addLayout(okCancelRow("OK"));
+    enterPressesFocusedButton();
     resize(640, 420);
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,

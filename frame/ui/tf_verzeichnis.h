@@ -4,7 +4,8 @@
 // back, and the folder selected in the tree becomes the program-wide chosen folder that the
 // data folder windows read.
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
+
 #include <QString>
 
 class QComboBox;
@@ -14,7 +15,7 @@ class QTreeView;
 
 namespace lumo::frame::ui {
 
-class TFVerzeichnis : public QDialog {
+class TFVerzeichnis : public EditWindow {
     Q_OBJECT
 public:
     explicit TFVerzeichnis(QWidget* parent = nullptr);

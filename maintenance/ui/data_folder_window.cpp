@@ -45,9 +45,8 @@ struct WaitCursor {
 
 }  // namespace
 
-DataFolderWindow::DataFolderWindow(const QString& objectName, QWidget* parent) : QDialog(parent)
+DataFolderWindow::DataFolderWindow(const char* objectName, QWidget* parent) : frame::ui::EditWindow("", objectName, parent)
 {
-    setObjectName(objectName);
     setWindowTitle(QStringLiteral("LUMO Version ") + QString::fromUtf8(frame::kProgramVersion));
     m_chooser = [this](const QString& start) {
         frame::ui::TFVerzeichnis chooser(this);
@@ -104,32 +103,28 @@ void DataFolderWindow::build(DataFolderRun& run)
     layout->addLayout(pathRow);
     layout->addSpacing(10);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("ButtonOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    QHBoxLayout* buttons = okCancelRow("OK");
+    // An Enter meant for Abbrechen never starts the run.
+    enterPressesFocusedButton();
     m_close = new QPushButton(QStringLiteral("Beenden"), this);
     m_close->setObjectName(QStringLiteral("ButtonBeenden"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
 
     setTabOrder(m_path, m_browse);
-    setTabOrder(m_browse, m_ok);
-    setTabOrder(m_ok, m_cancel);
-    setTabOrder(m_cancel, m_close);
+    setTabOrder(m_browse, okButton());
+    setTabOrder(okButton(), cancelButton());
+    setTabOrder(cancelButton(), m_close);
 
-    connect(m_ok, &QPushButton::clicked, this, &DataFolderWindow::onOk);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // OK runs once and keeps the window open: "Beenden" then closes it.
+    setHooks({.ok = [this] {
+        onOk();
+        return false;
+    }});
     connect(m_browse, &QPushButton::clicked, this, &DataFolderWindow::browse);
     connect(m_close, &QPushButton::clicked, this,
             [this] { done(m_run->succeeded() ? QDialog::Accepted : QDialog::Rejected); });
-    m_binder = std::make_unique<frame::ui::FormBinder>(this);
-    m_binder->draw(run.state());
+    m_binder.draw(run.state());
     for (int i = 0; i < lights.count(); ++i) showLight(i);
     lights.setListener([this](int step) { showLight(step); });
     m_path->setFocus();
@@ -169,7 +164,7 @@ void DataFolderWindow::onOk()
         WaitCursor wait;
         m_run->run(QDir::fromNativeSeparators(m_path->text().trimmed()).toStdString());
     }
-    m_binder->draw(m_run->state());
+    m_binder.draw(m_run->state());
     if (m_close->isVisible()) {
         m_close->setDefault(true);
         m_close->setFocus();

@@ -4,26 +4,22 @@
 // "OK", "Abbrechen" and the hidden "Beenden" that replaces them after the one run.
 //
 // A subclass owns the run (its logic object); the window forwards "OK" to it, draws the run's
-// state() with the form binder and repaints a light whenever the run changes it.
+// state() with the form binder and repaints a light whenever the run changes it. Frame:
+// frame/ui/edit_window.h (OK runs and keeps the window open; Abbrechen and Esc close it).
 
 #include "maintenance/data_folder_run.h"
 
-#include <QDialog>
+#include "frame/ui/edit_window.h"
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace lumo::frame::ui {
-class FormBinder;
-}
-
 namespace lumo::maintenance::ui {
 
-class DataFolderWindow : public QDialog {
+class DataFolderWindow : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     // Chooses a folder starting at start; empty when the user cancels. The default is the
@@ -32,8 +28,6 @@ public:
     void setFolderChooser(FolderChooser chooser) { m_chooser = std::move(chooser); }
 
     QLineEdit* pathField() const { return m_path; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* closeButton() const { return m_close; }
     QPushButton* browseButton() const { return m_browse; }
     QLabel* headingLabel() const { return m_heading; }
@@ -42,7 +36,7 @@ public:
     QString lightLabel(int step) const;
 
 protected:
-    DataFolderWindow(const QString& objectName, QWidget* parent);
+    DataFolderWindow(const char* objectName, QWidget* parent);
     ~DataFolderWindow() override;
     // Builds the widgets for the run (prepared); call from the subclass constructor.
     void build(DataFolderRun& run);
@@ -53,14 +47,11 @@ private:
     void showLight(int step);
 
     DataFolderRun* m_run = nullptr;
-    std::unique_ptr<frame::ui::FormBinder> m_binder;
     std::vector<QLabel*> m_lamps;
     std::vector<QLabel*> m_lampTexts;
     QLabel* m_heading = nullptr;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
     QPushButton* m_close = nullptr;
     FolderChooser m_chooser;
 };

@@ -7,7 +7,7 @@ namespace lumo::maintenance::ui {
 
 TFDBOrdner::TFDBOrdner(const std::filesystem::path& installation, frame::UserDialogs& dialogs,
                        frame::Progress& progress, QWidget* parent)
-    : DataFolderWindow(QStringLiteral("FDBOrdner"), parent), m_logic(installation, dialogs, progress), m_dialogs(dialogs)
+    : DataFolderWindow("FDBOrdner", parent), m_logic(installation, dialogs, progress), m_dialogs(dialogs)
 {
     m_logic.prepare();
     build(m_logic);

@@ -41,7 +41,7 @@ const frame::FieldSpec& fieldSpec(const char* field)
 }  // namespace
 
 TFStammGartenNeu::TFStammGartenNeu(StammGartenPflegenLogic& logic, QWidget* parent)
-    : EditWindow(Logic::kNewCaption, "TFStammGartenNeu", parent)
+    : frame::ui::EditWindow(Logic::kNewCaption, "TFStammGartenNeu", parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -51,11 +51,11 @@ TFStammGartenNeu::TFStammGartenNeu(StammGartenPflegenLogic& logic, QWidget* pare
     form->addRow(frame::ui::fieldLabel(QStringLiteral("&Garten Nr.:"), m_number, this), m_number);
     layout->addLayout(form);
     layout->addLayout(okCancelRow());
-    setHooks({{}, [this, &logic] { return logic.createGarden(m_number->text().toStdString()); }, {}, {}, {}});
+    setHooks({.ok = [this, &logic] { return logic.createGarden(m_number->text().toStdString()); }});
 }
 
 TFStammGartenPflegen::TFStammGartenPflegen(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : EditWindow(Logic::kCaption, "TFStammGartenPflegen", parent), m_logic(db, dialogs),
+    : frame::ui::EditWindow(Logic::kCaption, "TFStammGartenPflegen", parent), m_logic(db, dialogs),
       m_run([](QDialog& d) { return d.exec(); })
 {
     m_question = [this]() -> std::optional<bool> {
@@ -170,7 +170,7 @@ bool TFStammGartenPflegen::prepare()
         m_logic.choose(widget, key);
         afterChange();
     };
-    connect(m_grid, &frame::ui::CursorGrid::cursorMoved, this, &EditWindow::redraw);
+    connect(m_grid, &frame::ui::CursorGrid::cursorMoved, this, &frame::ui::EditWindow::redraw);
     connect(create, &QPushButton::clicked, this, &TFStammGartenPflegen::createClicked);
     connect(remove, &QPushButton::clicked, this, [this] {
         m_logic.deleteGarden();
@@ -182,24 +182,23 @@ bool TFStammGartenPflegen::prepare()
     connect(colonyButton, &QPushButton::clicked, this, &TFStammGartenPflegen::colonyClicked);
     connect(overview, &QPushButton::clicked, this, &TFStammGartenPflegen::overviewClicked);
     // OK and Abbrechen keep the window open: the list goes on.
-    disconnect(m_ok, nullptr, this, nullptr);
-    disconnect(m_cancel, nullptr, this, nullptr);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (!m_binder.leaveCheck().checkPending()) return;
-        m_logic.ok();
-        m_grid->reload();
-        m_grid->showCursor();
-        redraw();
-    });
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_binder.leaveCheck().clearPending();
-        m_logic.cancel();
-        m_grid->reload();
-        m_grid->showCursor();
-        redraw();
-    });
-    setHooks({[this] { return m_logic.state(); }, [this] { return m_logic.ok(); }, [this] { m_logic.cancel(); },
-              [this] { return m_logic.close(); }, [this] { return m_logic.editing(); }});
+    setHooks({.state = [this] { return m_logic.state(); },
+              .ok =
+                  [this] {
+                      const bool saved = m_logic.ok();
+                      m_grid->reload();
+                      m_grid->showCursor();
+                      return saved;
+                  },
+              .cancel =
+                  [this] {
+                      m_logic.cancel();
+                      m_grid->reload();
+                      m_grid->showCursor();
+                  },
+              .close = [this] { return m_logic.close(); },
+              .editing = [this] { return m_logic.editing(); },
+              .staysOpen = true});
     redraw();
     return true;
 }

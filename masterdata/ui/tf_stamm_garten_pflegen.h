@@ -6,7 +6,7 @@
 // StammGartenPflegenLogic's (masterdata/garden_logic.h).
 
 #include "masterdata/garden_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class CursorGrid;
 namespace lumo::masterdata::ui {
 
 // "Neuer Garten": asks for the garden number; OK creates the garden in the logic.
-class TFStammGartenNeu : public EditWindow {
+class TFStammGartenNeu : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFStammGartenNeu(StammGartenPflegenLogic& logic, QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ private:
     QLineEdit* m_number;
 };
 
-class TFStammGartenPflegen : public EditWindow {
+class TFStammGartenPflegen : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     using Preview = std::function<void(const ListRequest&)>;

@@ -3,6 +3,7 @@
 #include "frame/ui/cursor_grid.h"
 #include "frame/ui/form_helpers.h"
 #include "frame/ui/leave_check.h"
+#include "frame/ui/session_hooks.h"
 
 #include <QLabel>
 #include <QFormLayout>
@@ -16,7 +17,7 @@ namespace lumo::masterdata::ui {
 using frame::ui::button;
 
 CatalogueEntryDialog::CatalogueEntryDialog(CatalogueLogic& logic, std::int64_t key, QWidget* parent)
-    : EditWindow(logic.words().entryCaption, logic.words().entryWindow, parent)
+    : frame::ui::EditWindow(logic.words().entryCaption, logic.words().entryWindow, parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -28,11 +29,11 @@ CatalogueEntryDialog::CatalogueEntryDialog(CatalogueLogic& logic, std::int64_t k
     // Leaving the field empty (not towards Abbrechen) asks for a name and comes back.
     m_binder.onEdited = [](const frame::FieldSpec&, const std::string&) { return true; };
     m_binder.onLeft = [this, &logic](const frame::FieldSpec&) { return logic.checkName(m_name->text().toStdString()); };
-    setHooks({{}, [this, &logic, key] { return logic.addEntry(key, m_name->text().toStdString()); }, {}, {}, {}});
+    setHooks({.ok = [this, &logic, key] { return logic.addEntry(key, m_name->text().toStdString()); }});
 }
 
 CatalogueWindow::CatalogueWindow(std::unique_ptr<CatalogueLogic> logic, QWidget* parent)
-    : EditWindow(logic->words().caption, logic->words().window, parent), m_logic(std::move(logic)),
+    : frame::ui::EditWindow(logic->words().caption, logic->words().window, parent), m_logic(std::move(logic)),
       m_run([](QDialog& d) { return d.exec(); })
 {
 }
@@ -48,8 +49,9 @@ bool CatalogueWindow::prepare()
     resize(420, 380);
     connect(insert, &QPushButton::clicked, this, &CatalogueWindow::insertClicked);
     connect(remove, &QPushButton::clicked, this, &CatalogueWindow::deleteClicked);
-    setHooks({[this] { return m_logic->state(); }, [this] { return m_logic->ok(); }, [this] { m_logic->cancel(); },
-              [this] { return m_logic->close(); }, [] { return false; }});
+    Hooks hooks = frame::ui::sessionHooks(*m_logic);
+    hooks.editing = [] { return false; };
+    setHooks(hooks);
     redraw();
     return true;
 }

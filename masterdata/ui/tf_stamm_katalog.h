@@ -7,7 +7,7 @@
 // (masterdata/catalogue_logic.h).
 
 #include "masterdata/catalogue_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 #include <functional>
 
@@ -23,7 +23,7 @@ class CursorGrid;
 namespace lumo::masterdata::ui {
 
 // The entry dialog: the single field "Bezeichnung".
-class CatalogueEntryDialog : public EditWindow {
+class CatalogueEntryDialog : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     CatalogueEntryDialog(CatalogueLogic& logic, std::int64_t key, QWidget* parent = nullptr);
@@ -33,7 +33,7 @@ private:
     QLineEdit* m_name;
 };
 
-class CatalogueWindow : public EditWindow {
+class CatalogueWindow : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     CatalogueWindow(std::unique_ptr<CatalogueLogic> logic, QWidget* parent);

@@ -40,7 +40,7 @@ void addFigures(QFormLayout* form, QWidget* parent, bool withNameAndTarget)
 }  // namespace
 
 TFKolonieBearbeiten::TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent)
-    : EditWindow(ColonyEdit::kCaption, "TFKolonieBearbeiten", parent), m_logic(logic)
+    : frame::ui::EditWindow(ColonyEdit::kCaption, "TFKolonieBearbeiten", parent), m_logic(logic)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -68,12 +68,15 @@ TFKolonieBearbeiten::TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent)
         redraw();
     });
     // Closing without OK rolls back, as Abbrechen does.
-    setHooks({[this] { return m_logic.state(); }, [this] { return m_logic.ok(); }, [this] { m_logic.cancel(); },
-              [this] {
-                  m_logic.cancel();
-                  return true;
-              },
-              [] { return true; }});
+    setHooks({.state = [this] { return m_logic.state(); },
+              .ok = [this] { return m_logic.ok(); },
+              .cancel = [this] { m_logic.cancel(); },
+              .close =
+                  [this] {
+                      m_logic.cancel();
+                      return true;
+                  },
+              .editing = [] { return true; }});
     redraw();
 }
 

@@ -7,7 +7,7 @@
 // module through the previews the opener hands in.
 
 #include "masterdata/colony_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 #include <functional>
 
@@ -18,7 +18,7 @@ class CursorGrid;
 namespace lumo::masterdata::ui {
 
 // "Kolonie bearbeiten": name and target area, its own "Neu Berechnen", OK and Abbrechen.
-class TFKolonieBearbeiten : public EditWindow {
+class TFKolonieBearbeiten : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent = nullptr);

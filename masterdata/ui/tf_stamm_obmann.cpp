@@ -1,6 +1,8 @@
 #include "masterdata/ui/tf_stamm_obmann.h"
 
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/session_hooks.h"
+#include "masterdata/ui/member_drop_down.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,7 +18,7 @@ namespace lumo::masterdata::ui {
 using frame::ui::button;
 
 TFStammObmannAendern::TFStammObmannAendern(StammObmannAendernLogic& logic, QWidget* parent)
-    : EditWindow(StammObmannAendernLogic::kCaption, "TFStammObmannAendern", parent), m_logic(logic)
+    : frame::ui::EditWindow(StammObmannAendernLogic::kCaption, "TFStammObmannAendern", parent), m_logic(logic)
 {
     auto* layout = new QVBoxLayout(this);
     auto* number = new QLabel(this);
@@ -35,8 +37,9 @@ TFStammObmannAendern::TFStammObmannAendern(StammObmannAendernLogic& logic, QWidg
         if (!key.empty()) m_logic.setLeader(std::stoll(key));
         redraw();
     };
-    setHooks({[this] { return m_logic.state(); }, [this] { return m_logic.ok(); }, [this] { m_logic.cancel(); },
-              [this] { return m_logic.close(); }, [] { return false; }});
+    Hooks hooks = frame::ui::sessionHooks(m_logic);
+    hooks.editing = [] { return false; };
+    setHooks(hooks);
     redraw();
 }
 

@@ -8,7 +8,7 @@
 // Everything they do is masterdata/leader_logic.h's.
 
 #include "masterdata/leader_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace lumo::masterdata::ui {
 
-class TFStammObmannAendern : public EditWindow {
+class TFStammObmannAendern : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFStammObmannAendern(StammObmannAendernLogic& logic, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "masterdata/ui/tf_stamm_verein_pflegen.h"
 
+#include "frame/ui/session_hooks.h"
+
 #include <QLabel>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,7 +12,7 @@
 namespace lumo::masterdata::ui {
 
 TFStammVereinPflegen::TFStammVereinPflegen(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : EditWindow(StammVereinPflegenLogic::kCaption, "TFStammVereinPflegen", parent), m_logic(db, dialogs)
+    : frame::ui::EditWindow(StammVereinPflegenLogic::kCaption, "TFStammVereinPflegen", parent), m_logic(db, dialogs)
 {
     auto* layout = new QVBoxLayout(this);
     std::map<std::string, QFormLayout*> groups;
@@ -36,8 +38,9 @@ TFStammVereinPflegen::TFStammVereinPflegen(ds::Database& db, frame::UserDialogs&
         m_logic.setFlag(on);
         redraw();
     });
-    setHooks({[this] { return m_logic.state(); }, [this] { return m_logic.ok(); }, [this] { m_logic.cancel(); },
-              [this] { return m_logic.close(); }, [this] { return m_logic.editing(); }});
+    Hooks hooks = frame::ui::sessionHooks(m_logic);
+    hooks.editing = [this] { return m_logic.editing(); };
+    setHooks(hooks);
 }
 
 bool TFStammVereinPflegen::prepare()

@@ -4,13 +4,13 @@
 // StammVereinPflegenLogic's (masterdata/club_logic.h).
 
 #include "masterdata/club_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 class QCheckBox;
 
 namespace lumo::masterdata::ui {
 
-class TFStammVereinPflegen : public EditWindow {
+class TFStammVereinPflegen : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFStammVereinPflegen(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);

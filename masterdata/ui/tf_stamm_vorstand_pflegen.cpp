@@ -1,6 +1,8 @@
 #include "masterdata/ui/tf_stamm_vorstand_pflegen.h"
 
 #include "frame/ui/form_helpers.h"
+#include "frame/ui/session_hooks.h"
+#include "masterdata/ui/member_drop_down.h"
 #include "frame/ui/leave_check.h"
 
 #include <QLabel>
@@ -19,7 +21,7 @@ using frame::ui::button;
 using Logic = StammVorstandPflegenLogic;
 
 TFStammVorstandPflegen::TFStammVorstandPflegen(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent)
-    : EditWindow(Logic::kCaption, "TFStammVorstandPflegen", parent), m_logic(db, dialogs)
+    : frame::ui::EditWindow(Logic::kCaption, "TFStammVorstandPflegen", parent), m_logic(db, dialogs)
 {
     auto* layout = new QVBoxLayout(this);
     QTableView* grid = m_binder.listView(
@@ -64,8 +66,9 @@ TFStammVorstandPflegen::TFStammVorstandPflegen(ds::Database& db, frame::UserDial
         m_logic.deleteRecord();
         redraw();
     });
-    setHooks({[this] { return m_logic.state(); }, [this] { return m_logic.ok(); }, [this] { m_logic.cancel(); },
-              [this] { return m_logic.close(); }, [this] { return m_logic.editing(); }});
+    Hooks hooks = frame::ui::sessionHooks(m_logic);
+    hooks.editing = [this] { return m_logic.editing(); };
+    setHooks(hooks);
 }
 
 bool TFStammVorstandPflegen::prepare()

@@ -6,11 +6,11 @@
 // is StammVorstandPflegenLogic's (masterdata/board_logic.h).
 
 #include "masterdata/board_logic.h"
-#include "masterdata/ui/edit_window.h"
+#include "frame/ui/edit_window.h"
 
 namespace lumo::masterdata::ui {
 
-class TFStammVorstandPflegen : public EditWindow {
+class TFStammVorstandPflegen : public frame::ui::EditWindow {
     Q_OBJECT
 public:
     TFStammVorstandPflegen(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr);

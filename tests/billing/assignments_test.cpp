@@ -252,3 +252,32 @@ TEST_F(Assignments, NothingToAssignIsSaid)
     EXPECT_FALSE(again.open());
     EXPECT_EQ(dialogs.informations().back(), "Es sind noch keine Mitgliederdaten definiert!");
 }
+
+// The person list of the assignment windows searches as the other person lists do: the nearest
+// name in German order, case ignored, inside the status filter. The amount dialog's labels come
+// from the logic.
+TEST_F(Assignments, SearchMovesToTheNearestNameInsideTheFilter)
+{
+    const auto vnr = insurance("Unfall", kRuleIndividual);
+    const auto adam = addMember("Adam", "a"), baecker = addMember("Bäcker", "f"), carl = addMember("Carl", "a");
+    AssignmentLogic logic(db, dialogs, DefinitionKind::Insurance);
+    ASSERT_TRUE(logic.open());
+    const struct {
+        const char* filter;
+        const char* typed;
+        std::int64_t person;
+    } cases[] = {
+        {"", "bäc", baecker}, {"", "BAC", baecker}, {"", "Bb", carl}, {"", "zz", carl},
+        {"", "", adam},       {"a", "Bäc", carl},  // not an active member: the next name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + "/" + c.typed);
+        logic.setStatusFilter(c.filter);
+        EXPECT_TRUE(logic.search(c.typed));
+        EXPECT_EQ(logic.person(), c.person);
+    }
+    const IndividualAmountLabels shown = individualAmountLabels(db, vnr, baecker);
+    EXPECT_EQ(shown.insurance, "Unfall");
+    EXPECT_EQ(shown.person, "Bäcker, Eva");
+    EXPECT_EQ(individualAmountLabels(db, vnr + 100, 999).person, "");
+}

@@ -169,3 +169,32 @@ TEST_F(BillingWindow, EmptyListAndEngineErrors)
     for (const auto& e : dialogs.errors()) EXPECT_EQ(e.rfind("BDEFehler: Jahresrechnung ", 0), 0u) << e;
     EXPECT_FALSE(logic.invoice().exists);
 }
+
+// The invoice date the run asks for when today's is declined: a text the date check accepts,
+// normalised; refused with the check's message otherwise, an empty text too.
+TEST(InvoiceDate, TakesOnlyADate)
+{
+    const struct {
+        const char* typed;
+        const char* date;   // accepted date, or nullptr
+        const char* error;  // message when refused
+    } cases[] = {
+        {"1.2.27", "01.02.2027", nullptr},
+        {"15.03.2026", "15.03.2026", nullptr},
+        {"31.02.2026", nullptr, "'31.02.2026'  ist kein gültiges Datum!"},
+        {"3.13.2026", nullptr, "'3.13.2026'  ist kein gültiges Datum!"},
+        {"", nullptr, "''  ist kein gültiges Datum!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        lumo::frame::ScriptedDialogs dialogs;
+        std::string text = c.typed;
+        EXPECT_EQ(checkInvoiceDate(text, dialogs), c.date != nullptr);
+        if (c.date) {
+            EXPECT_EQ(text, c.date);
+            EXPECT_TRUE(dialogs.calls().empty()) << dialogs.transcript();
+        } else {
+            EXPECT_EQ(dialogs.errors(), std::vector<std::string>{c.error});
+        }
+    }
+}

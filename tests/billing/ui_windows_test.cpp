@@ -417,8 +417,8 @@ TEST_F(BillingWindows, CommunityWorkOverManyPersonsReadsOnlyWhatItShows)
     w.reject();
 }
 
-// The invoice date question takes only a date: normalised, or refused with the date check's
-// message (an empty text too).
+// The invoice date question takes only a date: normalised into the field and closed, or
+// refused with the check's message and kept open (the check's cases: creation_window_test).
 TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
 {
     const struct {
@@ -427,9 +427,6 @@ TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
         const char* error;  // message when refused
     } cases[] = {
         {"1.2.27", "01.02.2027", nullptr},
-        {"15.03.2026", "15.03.2026", nullptr},
-        {"31.02.2026", nullptr, "'31.02.2026'  ist kein gültiges Datum!"},
-        {"3.13.2026", nullptr, "'3.13.2026'  ist kein gültiges Datum!"},
         {"", nullptr, "''  ist kein gültiges Datum!"},
     };
     for (const auto& c : cases) {
@@ -444,6 +441,7 @@ TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
         if (c.date) {
             EXPECT_EQ(d.result(), QDialog::Accepted);
             EXPECT_EQ(d.date(), c.date);
+            EXPECT_EQ(d.edit()->text().toStdString(), c.date);
             EXPECT_TRUE(answers.calls().empty()) << answers.transcript();
         } else {
             EXPECT_TRUE(d.isVisible());

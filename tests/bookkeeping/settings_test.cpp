@@ -4,6 +4,7 @@
 #include "bookkeeping/payment_accounts.h"
 #include "bookkeeping/tax_accounts.h"
 #include "bookkeeping/tax_rates.h"
+#include "datastore/table.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,25 @@ TEST_F(Settings, PaymentAccountsPresetCheckAndStore)
     EXPECT_EQ(again.roles()[3].number, "");
     EXPECT_EQ(again.roles()[0].number, "1200");
     EXPECT_EQ(dialogs.errors().size(), 1u);
+}
+
+// The choice "Zahlungskonto auswählen" lists the accounts of the calendar year in the payment
+// range only; the one chosen becomes the role's number.
+TEST_F(Settings, PaymentAccountChoiceOffersThePaymentRangeOfTheYear)
+{
+    BuchStammKPlanZKontenLogic pay(tf);
+    ASSERT_TRUE(pay.open({}));
+    ASSERT_TRUE(pay.preset());  // 1000 and 1200
+    const std::pair<int, std::int64_t> more[] = {{kYear, 1299}, {kYear, 1300}, {kYear - 1, 1250}};
+    for (const auto& [year, knr] : more) addAccount(year, knr);
+    const auto accounts = pay.selectableAccounts();
+    std::vector<std::int64_t> listed;
+    for (accounts->first(); !accounts->eof() && accounts->hasRecord(); accounts->next())
+        listed.push_back(accounts->field("KNr").asInteger());
+    EXPECT_EQ(listed, (std::vector<std::int64_t>{1000, 1200, 1299}));
+    ASSERT_TRUE(accounts->locate("KNr", Value{std::int64_t{1299}}));
+    pay.chooseAccount(2, *accounts);
+    EXPECT_EQ(pay.roles()[2].number, "1299");
 }
 
 TEST_F(Settings, StaleInvoicesAreOfferedAndClosed)
