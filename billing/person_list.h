@@ -34,10 +34,6 @@ inline constexpr const char* kPreviewListFilter =
 
 inline constexpr const char* kConfirmInputsFirst = "Bitte erst Eingaben bestätigen!";
 
-// The reporting of an engine error of a window step, one box per
-// entry: "BDEFehler: " + context + " " + entry.
-void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std::string& context);
-
 class PersonList {
 public:
     enum class Step { First, Prior, Next, Last };
