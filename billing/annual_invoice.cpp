@@ -8,6 +8,7 @@
 #include "datastore/schema.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
 
 #include <cmath>
 
@@ -617,27 +618,28 @@ JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const s
 
 // ------------------------------------------------------------------------------ marking
 
-void PersonenPruefen(ds::Database& db, int year, bool previewMarking)
+bool PersonenPruefen(ds::Database& db, int year, bool previewMarking, const frame::UnitReport& report)
 {
-    ds::Transaction tx(db);
-    db.execute("UPDATE PERSON SET Rechnung = 'TRUE'");
-    db.execute("UPDATE PERSON SET Rechnung = 'FALSE' WHERE Geloescht = 'TRUE'");
-    if (!previewMarking)
-        db.execute("UPDATE PERSON SET Rechnung = 'FALSE' WHERE (Mitglied = 'FALSE' OR Mitglied IS NULL) AND "
-                   "coalesce(Beitragsschluessel, '') <> 'b'");
-    // Members who pay a partner contribution get an invoice only for something of their own.
-    db.execute(
-        "UPDATE PERSON SET Rechnung = 'FALSE' WHERE Beitragsschluessel = 'e' AND NOT ("
-        "EXISTS (SELECT 1 FROM MITGLIED m WHERE m.MNr = PERSON.PNr AND (coalesce(m.BetragInd1, 0) <> 0 OR "
-        "coalesce(m.BetragInd2, 0) <> 0 OR coalesce(m.BetragInd3, 0) <> 0 OR coalesce(m.BetragInd4, 0) <> 0 OR "
-        "coalesce(m.BetragInd5, 0) <> 0)) "
-        "OR EXISTS (SELECT 1 FROM PAECHTER t WHERE t.MNr = PERSON.PNr) "
-        "OR EXISTS (SELECT 1 FROM MITGLIED_VERSICHERUNG v WHERE v.MNr = PERSON.PNr AND v.Jahr = ?) "
-        "OR EXISTS (SELECT 1 FROM MITGLIED_UMLAGE u WHERE u.MNr = PERSON.PNr AND u.Jahr = ?) "
-        "OR EXISTS (SELECT 1 FROM ARBEIT a WHERE a.PNr = PERSON.PNr AND a.Jahr = ? AND "
-        "(coalesce(a.Anteil, 0) <> 0 OR coalesce(a.Geleistet, 0) <> 0)))",
-        {I(year), I(year), I(year)});
-    tx.commit();
+    return frame::runUnit(db, report, [&](ds::Transaction&) {
+        db.execute("UPDATE PERSON SET Rechnung = 'TRUE'");
+        db.execute("UPDATE PERSON SET Rechnung = 'FALSE' WHERE Geloescht = 'TRUE'");
+        if (!previewMarking)
+            db.execute("UPDATE PERSON SET Rechnung = 'FALSE' WHERE (Mitglied = 'FALSE' OR Mitglied IS NULL) AND "
+                       "coalesce(Beitragsschluessel, '') <> 'b'");
+        // Members who pay a partner contribution get an invoice only for something of their own.
+        db.execute(
+            "UPDATE PERSON SET Rechnung = 'FALSE' WHERE Beitragsschluessel = 'e' AND NOT ("
+            "EXISTS (SELECT 1 FROM MITGLIED m WHERE m.MNr = PERSON.PNr AND (coalesce(m.BetragInd1, 0) <> 0 OR "
+            "coalesce(m.BetragInd2, 0) <> 0 OR coalesce(m.BetragInd3, 0) <> 0 OR coalesce(m.BetragInd4, 0) <> 0 OR "
+            "coalesce(m.BetragInd5, 0) <> 0)) "
+            "OR EXISTS (SELECT 1 FROM PAECHTER t WHERE t.MNr = PERSON.PNr) "
+            "OR EXISTS (SELECT 1 FROM MITGLIED_VERSICHERUNG v WHERE v.MNr = PERSON.PNr AND v.Jahr = ?) "
+            "OR EXISTS (SELECT 1 FROM MITGLIED_UMLAGE u WHERE u.MNr = PERSON.PNr AND u.Jahr = ?) "
+            "OR EXISTS (SELECT 1 FROM ARBEIT a WHERE a.PNr = PERSON.PNr AND a.Jahr = ? AND "
+            "(coalesce(a.Anteil, 0) <> 0 OR coalesce(a.Geleistet, 0) <> 0)))",
+            {I(year), I(year), I(year)});
+        return true;
+    });
 }
 
 }  // namespace lumo::billing

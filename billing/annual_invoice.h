@@ -26,6 +26,7 @@
 // do not stop the figures.
 
 #include "datastore/money.h"
+#include "frame/unit_of_work.h"
 
 #include <array>
 #include <cstdint>
@@ -221,8 +222,9 @@ JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const s
 JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
                                     const std::string& invoiceDate);
 
-// Marks PERSON.Rechnung for every person in one transaction. previewMarking leaves out the
-// rule that non-members other than applicants get no invoice (the preview lists them).
-void PersonenPruefen(ds::Database& db, int year, bool previewMarking);
+// Marks PERSON.Rechnung for every person, as one unit; a failure is reported as `report` says.
+// previewMarking leaves out the rule that non-members other than applicants get no invoice
+// (the preview lists them). true when marked.
+[[nodiscard]] bool PersonenPruefen(ds::Database& db, int year, bool previewMarking, const frame::UnitReport& report);
 
 }  // namespace lumo::billing

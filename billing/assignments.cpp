@@ -9,7 +9,6 @@
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
@@ -67,21 +66,20 @@ AssignmentLogic::~AssignmentLogic() = default;
 
 bool AssignmentLogic::open()
 {
-    try {
-        if (!openAssignmentYear(m_db, m_dialogs, m_t.kind, m_year)) return false;
-        m_persons->setIndexName("iNameVorname");
-        m_persons->setFilter(memberFilter(""));
-        m_persons->setFiltered(true);
-        m_persons->open();
-        if (m_persons->isEmpty()) {
-            m_dialogs.information(kNoMembers);
-            return false;
-        }
-        m_persons->first();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            if (!openAssignmentYear(m_db, m_dialogs, m_t.kind, m_year)) return false;
+            m_persons->setIndexName("iNameVorname");
+            m_persons->setFilter(memberFilter(""));
+            m_persons->setFiltered(true);
+            m_persons->open();
+            if (m_persons->isEmpty()) {
+                m_dialogs.information(kNoMembers);
+                return false;
+            }
+            m_persons->first();
+            return true;
+        }))
         return false;
-    }
     announceDisplayMode(m_year, m_dialogs);
     return true;
 }
@@ -153,7 +151,7 @@ std::vector<frame::ListRow> AssignmentLogic::offers()
     const std::int64_t p = person();
     if (p == 0 || m_year.displayMode) return rows;
     const std::string table = m_t.table, key = m_t.key, a = m_t.assignments;
-    frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_db.execute("UPDATE " + table + " SET ResInt = 1 WHERE Jahr = ?", {I(m_year.year)});
         m_db.execute("UPDATE " + table + " SET ResInt = 0 WHERE Jahr = ? AND " + key + " IN (SELECT " + key + " FROM " + a +
                          " WHERE MNr = ?)",
@@ -178,7 +176,7 @@ bool AssignmentLogic::assign(std::int64_t definition, const AssignmentQuestions&
     const auto d = readDefinition(m_db, m_t.kind, definition);
     if (!d) return false;
     if (!m_t.insurance())
-        return frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+        return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             m_db.execute("INSERT INTO MITGLIED_UMLAGE (MNr, UNr, Jahr, RNr) VALUES (?, ?, ?, ?)",
                          {I(p), I(d->key), I(m_year.year), I(d->nummer)});
             return true;
@@ -198,7 +196,7 @@ bool AssignmentLogic::assign(std::int64_t definition, const AssignmentQuestions&
         if (!m) return false;
         amount = *m;
     }
-    return frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_db.execute("INSERT INTO MITGLIED_VERSICHERUNG (MNr, VNr, Jahr, StaffelNr, Betrag, RNr) VALUES (?, ?, ?, ?, ?, ?)",
                      {I(p), I(d->key), I(m_year.year), I(staffel), I(amount.scaled()), I(d->nummer)});
         return true;
@@ -213,7 +211,7 @@ bool AssignmentLogic::remove(std::int64_t znr)
         return false;
     }
     if (!m_dialogs.confirmDestructive(kRemoveQuestion, frame::UserDialogs::Buttons::OkCancel)) return false;
-    return frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_db.execute(std::string("DELETE FROM ") + m_t.assignments + " WHERE ZNr = ?", {I(znr)});
         return true;
     });

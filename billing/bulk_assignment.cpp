@@ -42,16 +42,15 @@ BulkAssignmentLogic::BulkAssignmentLogic(ds::Database& db, frame::UserDialogs& d
 
 bool BulkAssignmentLogic::open()
 {
-    try {
-        if (!openAssignmentYear(m_db, m_dialogs, m_t.kind, m_year)) return false;
-        for (const auto& b : kBoxes)
-            m_counts[b.key] = m_db.queryInt("select count(*) from PERSON where Beitragsschluessel = ? and geloescht = "
-                                            "'FALSE' and Mitglied = 'TRUE'",
-                                            {Value{std::string(b.key)}});
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            if (!openAssignmentYear(m_db, m_dialogs, m_t.kind, m_year)) return false;
+            for (const auto& b : kBoxes)
+                m_counts[b.key] = m_db.queryInt("select count(*) from PERSON where Beitragsschluessel = ? and geloescht = "
+                                                "'FALSE' and Mitglied = 'TRUE'",
+                                                {Value{std::string(b.key)}});
+            return true;
+        }))
         return false;
-    }
     announceDisplayMode(m_year, m_dialogs);
     return true;
 }
@@ -144,19 +143,18 @@ std::int64_t BulkAssignmentLogic::assign(std::int64_t definition, const Assignme
 
     std::vector<std::int64_t> persons;
     std::unordered_map<std::int64_t, std::int64_t> existing;  // MNr -> ZNr
-    try {
-        // The filter goes through the filter dialect, like every person filter of the program.
-        const ds::CompiledFilter f = ds::compileFilter(personFilter(), *ds::findTable("PERSON"));
-        for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE " + f.sql + " ORDER BY PNr", f.params))
-            persons.push_back(intOf(r[0]));
-        for (const auto& r : m_db.queryRows(std::string("SELECT MNr, ZNr FROM ") + m_t.assignments + " WHERE " + m_t.key +
-                                                " = ?",
-                                            {I(d->key)}))
-            existing.emplace(intOf(r[0]), intOf(r[1]));
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            // The filter goes through the filter dialect, like every person filter of the program.
+            const ds::CompiledFilter f = ds::compileFilter(personFilter(), *ds::findTable("PERSON"));
+            for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE " + f.sql + " ORDER BY PNr", f.params))
+                persons.push_back(intOf(r[0]));
+            for (const auto& r : m_db.queryRows(std::string("SELECT MNr, ZNr FROM ") + m_t.assignments + " WHERE " + m_t.key +
+                                                    " = ?",
+                                                {I(d->key)}))
+                existing.emplace(intOf(r[0]), intOf(r[1]));
+            return true;
+        }))
         return -1;
-    }
 
     const auto n = static_cast<std::int64_t>(persons.size());
     const std::int64_t batch = batchSize(n);

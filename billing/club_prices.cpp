@@ -5,7 +5,6 @@
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
@@ -50,17 +49,12 @@ const frame::FieldSpec* specOf(const std::vector<frame::FieldSpec>& specs, const
 // A typed number is stored by `store` (parse and write; false: refused, message shown) and
 // then forgotten.
 using Typed = std::map<std::string, std::string>;
-bool storeTyped(Typed& typed, const frame::FieldSpec& spec, frame::UserDialogs& dialogs,
+bool storeTyped(ds::Database& db, Typed& typed, const frame::FieldSpec& spec, frame::UserDialogs& dialogs,
                 const std::function<bool(const std::string&)>& store)
 {
     auto it = typed.find(spec.field);
     if (it == typed.end()) return true;
-    try {
-        if (!store(it->second)) return false;
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(dialogs, e);
-        return false;
-    }
+    if (!frame::runGuarded(db, {.dialogs = &dialogs}, [&] { return store(it->second); })) return false;
     typed.erase(it);
     return true;
 }
@@ -106,14 +100,13 @@ AbStammPachtLogic::~AbStammPachtLogic() = default;
 
 bool AbStammPachtLogic::open()
 {
-    try {
-        m_year = readBillingYear(m_db);
-        m_club->open();
-        m_club->first();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_year = readBillingYear(m_db);
+            m_club->open();
+            m_club->first();
+            return true;
+        }))
         return false;
-    }
     frame::setCurrencyForYear(m_year.year);
     announceDisplayMode(m_year, m_dialogs);
     return true;
@@ -142,7 +135,7 @@ bool AbStammPachtLogic::setField(const frame::FieldSpec& spec, const std::string
 
 bool AbStammPachtLogic::leaveField(const frame::FieldSpec& spec)
 {
-    return storeTyped(m_typed, spec, m_dialogs, [&](const std::string& text) {
+    return storeTyped(m_db, m_typed, spec, m_dialogs, [&](const std::string& text) {
         const auto v = parsePrice(text, frame::fieldCaption(spec), m_dialogs);
         if (!v) return false;
         editClubRecord(*m_club);
@@ -193,13 +186,12 @@ AbStammBeitraegeLogic::~AbStammBeitraegeLogic() = default;
 
 bool AbStammBeitraegeLogic::open()
 {
-    try {
-        m_year = readBillingYear(m_db);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_year = readBillingYear(m_db);
+            return true;
+        }))
         return false;
-    }
-    const bool named = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    const bool named = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         ds::Table club(m_db, "VEREIN");
         club.open();
         club.first();
@@ -217,18 +209,17 @@ bool AbStammBeitraegeLogic::open()
         return true;
     });
     if (!named) return false;
-    try {
-        m_club->open();
-        m_club->first();
-        m_status->setIndexName("iNummer");
-        m_status->setFilter("Kennzeichen <> '-'");
-        m_status->setFiltered(true);
-        m_status->open();
-        m_status->first();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_club->open();
+            m_club->first();
+            m_status->setIndexName("iNummer");
+            m_status->setFilter("Kennzeichen <> '-'");
+            m_status->setFiltered(true);
+            m_status->open();
+            m_status->first();
+            return true;
+        }))
         return false;
-    }
     frame::setCurrencyForYear(m_year.year);
     announceDisplayMode(m_year, m_dialogs);
     return true;
@@ -266,13 +257,10 @@ bool AbStammBeitraegeLogic::select(const std::string& key)
 {
     if (key == current()) return true;
     if (!applyTyped()) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (pending(*m_status)) m_status->post();
         return m_status->locate("Kennzeichen", ds::Value{key});
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
+    });
 }
 
 bool AbStammBeitraegeLogic::setField(const frame::FieldSpec& spec, const std::string& text)
@@ -284,7 +272,7 @@ bool AbStammBeitraegeLogic::setField(const frame::FieldSpec& spec, const std::st
 
 bool AbStammBeitraegeLogic::leaveField(const frame::FieldSpec& spec)
 {
-    return storeTyped(m_typed, spec, m_dialogs, [&](const std::string& text) {
+    return storeTyped(m_db, m_typed, spec, m_dialogs, [&](const std::string& text) {
         const auto m = parseAmount(text, frame::fieldCaption(spec), m_dialogs);
         if (!m) return false;
         if (!pending(*m_status)) m_status->edit();
@@ -335,13 +323,10 @@ frame::FormState AbStammBeitraegeTextLogic::state() const
 bool AbStammBeitraegeTextLogic::setField(const frame::FieldSpec& spec, const std::string& text)
 {
     if (!frame::acceptLength(spec, text, m_fees.dialogs()) || !m_fees.session().begin()) return false;
-    try {
+    return frame::runGuarded(m_fees.club().database(), {.dialogs = &m_fees.dialogs()}, [&] {
         editClubRecord(m_fees.club());
         return frame::writeText(m_fees.club(), spec.field, text, m_fees.dialogs(), frame::fieldCaption(spec));
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_fees.dialogs(), e);
-        return false;
-    }
+    });
 }
 
 bool AbStammBeitraegeTextLogic::ok()
@@ -349,7 +334,7 @@ bool AbStammBeitraegeTextLogic::ok()
     static const std::pair<const char*, const char*> kDefaults[] = {
         {"TextBeitrag1", "Beitrag 1"}, {"TextBeitrag2", "Beitrag 2"}, {"KurztextBeitrag1", "Beitr. 1"}, {"KurztextBeitrag2", "Beitr. 2"}};
     ds::Table& club = m_fees.club();
-    try {
+    return frame::runGuarded(m_fees.club().database(), {.dialogs = &m_fees.dialogs()}, [&] {
         bool empty = false;
         for (const auto& [field, text] : kDefaults) empty = empty || !club.hasRecord() || frame::isBlank(club.field(field).asString());
         if (!empty && !pending(club)) return true;
@@ -358,11 +343,8 @@ bool AbStammBeitraegeTextLogic::ok()
         for (const auto& [field, text] : kDefaults)
             if (frame::isBlank(club.field(field).asString())) club.field(field).setString(text);
         club.post();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_fees.dialogs(), e);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void AbStammBeitraegeTextLogic::cancel()

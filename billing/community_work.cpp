@@ -3,8 +3,8 @@
 #include "billing/amount_input.h"
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/transaction.h"
 #include "frame/field_input.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::billing {
@@ -66,19 +66,21 @@ MemberWindowLogic::MemberWindowLogic(ds::Database& db, frame::UserDialogs& dialo
 
 MemberWindowLogic::~MemberWindowLogic() = default;
 
+frame::UnitReport MemberWindowLogic::report(std::string message) const
+{
+    return {.message = std::move(message), .dialogs = &m_dialogs, .table = m_context, .entryBoxes = true};
+}
+
 template <class Move>
 bool MemberWindowLogic::move(Move move)
 {
-    try {
+    return frame::runGuarded(m_db, report(), [&] {
         if (!move()) return false;
         if (!m_persons.moved()) return true;
         if (!m_persons.follow(m_session.active(), m_dialogs)) return false;
         readRow();
         return true;
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, m_context);
-        return false;
-    }
+    });
 }
 
 bool MemberWindowLogic::moved()
@@ -110,16 +112,15 @@ AbJahresArbeitLogic::~AbJahresArbeitLogic() = default;
 
 bool AbJahresArbeitLogic::open()
 {
-    try {
+    const bool read = frame::runGuarded(m_db, report(), [&] {
         m_year = readBillingYear(m_db);
         auto club = m_db.queryRows("SELECT TextGemArbeit FROM VEREIN LIMIT 1");
         m_text = club.empty() ? std::string() : textOf(club[0][0]);
         m_persons.open(kMemberListFilter);
         readRow();
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Arbeit");
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     announceDisplayMode(m_year, m_dialogs);
     return true;
 }
@@ -162,21 +163,20 @@ bool AbJahresArbeitLogic::store()
     if (!anteil) return false;
     if (m_typedGeleistet) geleistet = parseAmount(*m_typedGeleistet, "Guthaben", m_dialogs);
     if (!geleistet) return false;
-    try {
+    const bool stored = frame::runGuarded(m_db, report(kSaveWorkFailed), [&] {
         if (m_enr != 0)
             m_db.execute("UPDATE ARBEIT SET Anteil = ?, Geleistet = ? WHERE ENr = ?",
                          {I(anteil->scaled()), I(geleistet->scaled()), I(m_enr)});
         else
             m_db.execute("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, ?, ?)",
                          {I(m_persons.pnr()), I(m_year.year), I(anteil->scaled()), I(geleistet->scaled())});
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Arbeit");
-        m_dialogs.error(kSaveWorkFailed);
+        return true;
+    });
+    if (!stored) {
         m_session.rollback();
         readRow();
-        return false;
     }
-    return true;
+    return stored;
 }
 
 bool AbJahresArbeitLogic::ok()
@@ -207,43 +207,37 @@ bool AbJahresArbeitLogic::close()
 
 void AbJahresArbeitLogic::removeEmptyRows()
 {
-    try {
-        ds::Transaction tx(m_db);
+    frame::runUnit(m_db, report(), [&](ds::Transaction&) {
         m_db.execute("DELETE FROM ARBEIT WHERE coalesce(Anteil, 0) = 0 AND coalesce(Geleistet, 0) = 0");
-        tx.commit();
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Arbeit");
-    }
+        return true;
+    });
 }
 
 AbJahresArbeitLogic::ShareRun AbJahresArbeitLogic::assignShares(Money amount, int group)
 {
     if (!frame::acceptAmount(amount, "Betrag", m_dialogs)) return ShareRun::Stopped;
     std::vector<std::int64_t> chosen;
-    try {
+    const bool read = frame::runGuarded(m_db, report(), [&] {
         // The filter is one of the fixed texts; SQL reads its logical literals.
         for (const auto& r : m_db.queryRows("SELECT PNr FROM PERSON WHERE " + shareGroupFilter(group) + " ORDER BY PNr"))
             chosen.push_back(intOf(r[0]));
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Arbeit");
-        return ShareRun::Stopped;
-    }
+        return true;
+    });
+    if (!read) return ShareRun::Stopped;
     if (chosen.empty()) {
         m_dialogs.information(kNobodySelected);
         return ShareRun::NobodySelected;
     }
     for (const std::int64_t pnr : chosen) {
-        try {
-            ds::Transaction tx(m_db);
+        const bool assigned = frame::runUnit(m_db, report(kAssignIncomplete), [&](ds::Transaction&) {
             // A new row gets credit 0, so that no row with an empty credit reaches the invoice.
             if (m_db.execute("UPDATE ARBEIT SET Anteil = ? WHERE ENr = (SELECT min(ENr) FROM ARBEIT WHERE PNr = ? AND Jahr = ?)",
                              {I(amount.scaled()), I(pnr), I(m_year.year)}) == 0)
                 m_db.execute("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, ?, 0)",
                              {I(pnr), I(m_year.year), I(amount.scaled())});
-            tx.commit();
-        } catch (const ds::DbError& e) {
-            reportDbError(m_dialogs, e, "Arbeit");
-            m_dialogs.error(kAssignIncomplete);
+            return true;
+        });
+        if (!assigned) {
             readRow();
             return ShareRun::Stopped;
         }
@@ -284,14 +278,13 @@ AbJahresIndividualLogic::~AbJahresIndividualLogic() = default;
 
 bool AbJahresIndividualLogic::open()
 {
-    try {
+    const bool read = frame::runGuarded(m_db, report(), [&] {
         m_year = readBillingYear(m_db);
         m_persons.open(kMemberListFilter);
         readRow();
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Mitglied");
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     announceDisplayMode(m_year, m_dialogs);
     return true;
 }
@@ -351,7 +344,8 @@ bool AbJahresIndividualLogic::store(bool closing)
             amount[i] = *m;
         }
     }
-    try {
+    // When closing, the failure is only reported and rolled back: the window may close.
+    const bool stored = frame::runGuarded(m_db, report(closing ? "" : kSaveIndividualFailed), [&] {
         std::vector<Value> params;
         for (const auto& t : text) params.push_back(t.empty() ? Value{} : Value{t});
         for (const auto& m : amount) params.push_back(I(m.scaled()));
@@ -359,14 +353,13 @@ bool AbJahresIndividualLogic::store(bool closing)
         m_db.execute("UPDATE MITGLIED SET TextInd1 = ?, TextInd2 = ?, TextInd3 = ?, TextInd4 = ?, TextInd5 = ?, BetragInd1 = ?, "
                      "BetragInd2 = ?, BetragInd3 = ?, BetragInd4 = ?, BetragInd5 = ? WHERE MNr = ?",
                      params);
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Mitglied");
+        return true;
+    });
+    if (!stored) {
         m_session.rollback();
-        if (!closing) m_dialogs.error(kSaveIndividualFailed);
         readRow();
-        return false;
     }
-    return true;
+    return stored;
 }
 
 bool AbJahresIndividualLogic::ok()

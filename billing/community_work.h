@@ -28,6 +28,7 @@
 #include "frame/edit_session.h"
 #include "frame/field_input.h"
 #include "frame/form_state.h"
+#include "frame/unit_of_work.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,8 @@ protected:
     virtual void readRow() = 0;
     template <class Move>
     bool move(Move move);
+    // Engine errors as the window's context names them, one box per entry, then `message`.
+    frame::UnitReport report(std::string message = {}) const;
 
     ds::Database& m_db;
     frame::UserDialogs& m_dialogs;

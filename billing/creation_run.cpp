@@ -505,7 +505,12 @@ CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& t
             result.invoices = invoiceCount();
             return result;
         }
-        PersonenPruefen(m_db, year, false);
+        if (!PersonenPruefen(m_db, year, false, {.dialogs = &m_dialogs})) {
+            m_progress.close();
+            result.outcome = CreationRunResult::Outcome::CreationFailed;
+            result.invoices = invoiceCount();
+            return result;
+        }
         const int errors = JahresrechnungenErstellen(year, invoiceDate);
         const auto after = frame::readProgramStatus(m_db);
         if (errors != 0 || !after || after->JErstellung != year) {

@@ -4,6 +4,7 @@
 #include "datastore/database.h"
 #include "frame/date_text.h"
 #include "frame/program_status.h"
+#include "frame/progress.h"
 #include "frame/protocol.h"
 #include "frame/start_sequence.h"
 #include "frame/unit_of_work.h"
@@ -33,13 +34,10 @@ AbJahresErstellungLogic::~AbJahresErstellungLogic() = default;
 
 bool AbJahresErstellungLogic::attempt(const std::function<void()>& work)
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs, .table = "Jahresrechnung", .entryBoxes = true}, [&] {
         work();
         return true;
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Jahresrechnung");
-        return false;
-    }
+    });
 }
 
 bool AbJahresErstellungLogic::open()
@@ -149,10 +147,14 @@ frame::FormState AbJahresErstellungLogic::state() const
 CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate)
 {
     CreationRunResult result;
-    if (attempt([&] { m_year = readBillingYear(m_db); })) {
-        CreationRun run(m_db, m_dialogs, m_progress);
-        result = run.ErstellenUndBuchen(m_year.year, today, askDate);
-    }
+    // An error the run does not handle itself is shown like any of this window's; it must not
+    // end the program. The run's own state tells the next start what is unfinished.
+    if (!attempt([&] {
+            m_year = readBillingYear(m_db);
+            CreationRun run(m_db, m_dialogs, m_progress);
+            result = run.ErstellenUndBuchen(m_year.year, today, askDate);
+        }))
+        m_progress.close();
     refresh();
     return result;
 }
@@ -160,10 +162,12 @@ CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string&
 TakeBackResult AbJahresErstellungLogic::zuruecknehmen()
 {
     TakeBackResult result;
-    if (attempt([&] { m_year = readBillingYear(m_db); })) {
-        CreationRun run(m_db, m_dialogs, m_progress);
-        result = run.Zuruecknehmen(m_year.year);
-    }
+    if (!attempt([&] {
+            m_year = readBillingYear(m_db);
+            CreationRun run(m_db, m_dialogs, m_progress);
+            result = run.Zuruecknehmen(m_year.year);
+        }))
+        m_progress.close();
     refresh();
     return result;
 }

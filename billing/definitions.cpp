@@ -7,7 +7,6 @@
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "frame/year_accounts.h"
@@ -144,16 +143,15 @@ DefinitionLogic::DefinitionLogic(ds::Database& db, frame::TFTabFunc& tf, frame::
 
 bool DefinitionLogic::open()
 {
-    try {
-        m_year = readBillingYear(m_db);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_year = readBillingYear(m_db);
+            return true;
+        }))
         return false;
-    }
     frame::setCurrencyForYear(m_year.year);
     announceDisplayMode(m_year, m_dialogs);
     if (!m_year.displayMode &&
-        !frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+        !frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             renumber(m_db, m_t.kind, m_year.year);
             return true;
         }))
@@ -250,7 +248,7 @@ bool DefinitionLogic::create()
         m_dialogs.information(kConfirmFirst);
         return false;
     }
-    bool ok = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    bool ok = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         renumber(m_db, m_t.kind, m_year.year);
         return true;
     });
@@ -358,7 +356,7 @@ bool DefinitionLogic::ok()
 bool DefinitionLogic::createNew(Definition& d)
 {
     const std::string name = d.name;
-    const bool ok = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    const bool ok = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         const int count = renumber(m_db, m_t.kind, m_year.year);
         if (count >= kMaxDefinitions) {
             m_dialogs.information(m_t.tooMany);
@@ -440,7 +438,7 @@ bool DefinitionLogic::createNew(Definition& d)
 
 bool DefinitionLogic::change(const Definition& before, const Definition& d)
 {
-    const bool ok = frame::runUnit(m_db, shown(m_dialogs, m_t.changeFailed), [&](ds::Transaction&) {
+    const bool ok = frame::runUnit(m_db, {.message = m_t.changeFailed, .dialogs = &m_dialogs}, [&](ds::Transaction&) {
         const auto accounts = itemAccounts(m_db, d.item);
         if (!accounts) {
             m_dialogs.error(m_t.dataItem);
@@ -470,7 +468,7 @@ bool DefinitionLogic::change(const Definition& before, const Definition& d)
 
 void DefinitionLogic::dropRates(const Definition& d)
 {
-    frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         if (d.rule == kRuleUniform || d.rule == kRuleIndividual)
             m_db.execute("DELETE FROM STAFFELBEITRAG WHERE VNr = ?", {I(d.key)});
         if (d.rule == kRuleGraduated || d.rule == kRuleIndividual)
@@ -506,7 +504,7 @@ bool DefinitionLogic::remove()
         return false;
     }
     if (!m_dialogs.confirmDestructive(m_t.deleteQuestion, frame::UserDialogs::Buttons::YesNo)) return false;
-    const bool ok = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    const bool ok = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         if (m_t.insurance()) m_db.execute("DELETE FROM STAFFELBEITRAG WHERE VNr = ?", {I(d->key)});
         m_db.execute(std::string("DELETE FROM ") + m_t.table + " WHERE " + m_t.key + " = ?", {I(d->key)});
         if (accounts) {
@@ -524,7 +522,7 @@ bool DefinitionLogic::move(int direction)
 {
     if (readOnly() || editing() || m_current == 0) return false;
     const std::int64_t key = m_current;
-    const bool ok = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    const bool ok = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         renumber(m_db, m_t.kind, m_year.year);
         const auto rows = readDefinitions(m_db, m_t.kind, m_year.year);
         auto it = std::find_if(rows.begin(), rows.end(), [&](const Definition& d) { return d.key == key; });
@@ -556,7 +554,7 @@ void DefinitionLogic::rateWindowClosed()
         message = "Es wurden keine Beiträge eingegeben. \n\rDie Beitragsart wird auf individuell zurückgesetzt!";
     if (message.empty()) return;
     m_dialogs.information(message);
-    frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_db.execute("UPDATE VERSICHERUNG SET Beitragsart = ? WHERE VNr = ?", {Value{std::string(kRuleIndividual)}, I(d->key)});
         return true;
     });

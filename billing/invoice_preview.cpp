@@ -3,8 +3,8 @@
 #include "billing/amount_input.h"
 #include "billing/values.h"
 #include "datastore/database.h"
-#include "datastore/transaction.h"
 #include "frame/progress.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 #include <QString>
@@ -39,19 +39,22 @@ bool AbJahresVorschauLogic::open()
 {
     m_progress.StartProgress("Vorschau Jahresrechnung", "Rechnungsdaten vorbereiten ...", 3, 1);
     m_progress.show();
-    try {
+    // The progress window goes before an error box shows.
+    frame::UnitReport failed = report();
+    failed.onFailure = [this](const std::exception&) { m_progress.close(); };
+    const bool read = frame::runGuarded(m_db, failed, [&] {
         m_year = readBillingYear(m_db);
-        {
-            ds::Transaction tx(m_db);
+        const bool named = frame::runUnit(m_db, failed, [&](ds::Transaction&) {
             m_db.execute(
                 "UPDATE VEREIN SET TextBeitrag1 = coalesce(nullif(trim(TextBeitrag1), ''), 'Beitrag 1'), "
                 "TextBeitrag2 = coalesce(nullif(trim(TextBeitrag2), ''), 'Beitrag 2'), "
                 "KurztextBeitrag1 = coalesce(nullif(trim(KurztextBeitrag1), ''), 'Beitr. 1'), "
                 "KurztextBeitrag2 = coalesce(nullif(trim(KurztextBeitrag2), ''), 'Beitr. 2')");
-            tx.commit();
-        }
+            return true;
+        });
+        if (!named) return false;
         m_progress.StepProgress();
-        PersonenPruefen(m_db, m_year.year, true);
+        if (!PersonenPruefen(m_db, m_year.year, true, failed)) return false;
         m_progress.StepProgress();
         m_persons.open(kPreviewListFilter);
         auto names = m_db.queryRows("SELECT TextBeitrag1, TextBeitrag2, TextGemArbeit FROM VEREIN LIMIT 1");
@@ -63,25 +66,26 @@ bool AbJahresVorschauLogic::open()
         m_invoiceYear = std::make_unique<InvoiceYear>(m_db, m_year.year, InvoiceOptions::preview());
         recompute();
         m_progress.StepProgress();
-    } catch (const ds::DbError& e) {
-        m_progress.close();
-        reportDbError(m_dialogs, e, "Jahresrechnung");
-        return false;
-    }
-    m_progress.close();
-    return true;
+        return true;
+    });
+    if (read) m_progress.close();
+    return read;
+}
+
+frame::UnitReport AbJahresVorschauLogic::report() const
+{
+    return {.dialogs = &m_dialogs, .table = "Jahresrechnung", .entryBoxes = true};
 }
 
 template <class Move>
 void AbJahresVorschauLogic::attempt(Move move)
 {
-    try {
+    frame::runGuarded(m_db, report(), [&] {
         move();
         m_persons.take();
         recompute();
-    } catch (const ds::DbError& e) {
-        reportDbError(m_dialogs, e, "Jahresrechnung");
-    }
+        return true;
+    });
 }
 
 void AbJahresVorschauLogic::moved()

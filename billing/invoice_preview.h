@@ -12,6 +12,7 @@
 #include "billing/billing_year.h"
 #include "billing/person_list.h"
 #include "frame/form_state.h"
+#include "frame/unit_of_work.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,8 @@ public:
 
 private:
     void recompute();
+    // Engine errors as "BDEFehler: Jahresrechnung ...", one box per entry.
+    frame::UnitReport report() const;
     // Runs a move of the list, takes the person and computes; an engine error is shown.
     template <class Move>
     void attempt(Move move);

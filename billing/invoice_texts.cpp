@@ -5,7 +5,6 @@
 #include "datastore/field_convert.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
@@ -67,28 +66,26 @@ AbStammRechnungstexteLogic::~AbStammRechnungstexteLogic() = default;
 
 bool AbStammRechnungstexteLogic::open()
 {
-    try {
-        m_year = readBillingYear(m_db);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_year = readBillingYear(m_db);
+            return true;
+        }))
         return false;
-    }
-    if (!m_year.displayMode && !frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    if (!m_year.displayMode && !frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             Rechnungstexte_vorbereiten(m_db, m_year.year);
             return true;
         }))
         return false;
-    try {
-        m_club->open();
-        m_club->first();
-        m_texts->setFilter("Jahr = " + std::to_string(m_year.year));
-        m_texts->setFiltered(true);
-        m_texts->open();
-        m_texts->first();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_club->open();
+            m_club->first();
+            m_texts->setFilter("Jahr = " + std::to_string(m_year.year));
+            m_texts->setFiltered(true);
+            m_texts->open();
+            m_texts->first();
+            return true;
+        }))
         return false;
-    }
     announceDisplayMode(m_year, m_dialogs);
     return true;
 }
@@ -133,16 +130,13 @@ void AbStammRechnungstexteLogic::blankLinesEmpty()
 bool AbStammRechnungstexteLogic::select(const std::string& kennzeichen)
 {
     if (kennzeichen == current()) return true;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (pending(*m_texts)) {
             blankLinesEmpty();
             m_texts->post();
         }
         return m_texts->locate("Kennzeichen", ds::Value{kennzeichen});
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
+    });
 }
 
 bool AbStammRechnungstexteLogic::setField(const frame::FieldSpec& spec, const std::string& text)
@@ -153,7 +147,7 @@ bool AbStammRechnungstexteLogic::setField(const frame::FieldSpec& spec, const st
         return false;
     }
     if (!frame::acceptLength(spec, text, m_dialogs) || !m_session.begin()) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         ds::Table& t = isLine(spec) ? *m_texts : *m_club;
         if (isLine(spec)) {
             if (!m_texts->hasRecord()) return false;
@@ -162,10 +156,7 @@ bool AbStammRechnungstexteLogic::setField(const frame::FieldSpec& spec, const st
             editClubRecord(t);
         }
         return frame::writeText(t, spec.field, text, m_dialogs, frame::fieldCaption(spec));
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
+    });
 }
 
 bool AbStammRechnungstexteLogic::leaveField(const frame::FieldSpec& spec)

@@ -18,12 +18,6 @@ std::string trimmed(const std::string& s)
 
 }  // namespace
 
-void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std::string& context)
-{
-    const auto entries = e.entries().empty() ? std::vector<std::string>{e.what()} : e.entries();
-    for (const auto& entry : entries) dialogs.error("BDEFehler: " + context + " " + entry);
-}
-
 PersonList::PersonList(ds::Database& db) : m_db(db), m_cursor(std::make_unique<ds::Table>(db, "PERSON")) {}
 
 PersonList::~PersonList() = default;

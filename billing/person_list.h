@@ -34,10 +34,6 @@ inline constexpr const char* kPreviewListFilter =
 
 inline constexpr const char* kConfirmInputsFirst = "Bitte erst Eingaben bestätigen!";
 
-// The reporting of an engine error of a window step, one box per
-// entry: "BDEFehler: " + context + " " + entry.
-void reportDbError(frame::UserDialogs& dialogs, const ds::DbError& e, const std::string& context);
-
 // The name search of the person lists on a cursor over PERSON in name order (index
 // iNameVorname): the nearest name, German order, case ignored; "Name, Vorname" narrows to the
 // first name; the last person when the text is after all names, the first when it is empty.

@@ -4,7 +4,6 @@
 #include "datastore/database.h"
 #include "datastore/transaction.h"
 #include "frame/progress.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
@@ -33,20 +32,19 @@ std::int64_t propagateRate(ds::Database& db, frame::UserDialogs& dialogs, frame:
                            std::int64_t staffelNr, ds::Money rate)
 {
     std::int64_t count = 0;
-    try {
-        count = db.queryInt("select count(*) from MITGLIED_VERSICHERUNG where VNr = ? and StaffelNr = ?",
-                            {I(vnr), I(staffelNr)});
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(dialogs, e);
+    if (!frame::runGuarded(db, {.dialogs = &dialogs}, [&] {
+            count = db.queryInt("select count(*) from MITGLIED_VERSICHERUNG where VNr = ? and StaffelNr = ?",
+                                {I(vnr), I(staffelNr)});
+            return true;
+        }))
         return -1;
-    }
     if (count == 0) {
         dialogs.information("Es wurden keine Beitragssätze geändert.");
         return 0;
     }
     // Batches are ranges of ZNr, so that each UPDATE walks the index once.
     std::int64_t done = 0;
-    const bool ok = frame::runUnit(db, shown(dialogs), [&](ds::Transaction& tx) {
+    const bool ok = frame::runUnit(db, {.dialogs = &dialogs}, [&](ds::Transaction& tx) {
         const auto znr = keys(db, "SELECT ZNr FROM MITGLIED_VERSICHERUNG WHERE VNr = ? AND StaffelNr = ? ORDER BY ZNr",
                               {I(vnr), I(staffelNr)});
         const auto n = static_cast<std::int64_t>(znr.size());

@@ -7,7 +7,6 @@
 #include "datastore/field_convert.h"
 #include "datastore/transaction.h"
 #include "frame/tab_func.h"
-#include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
@@ -59,7 +58,7 @@ bool AbStammVersicherungBeitragLogic::open()
 
 void AbStammVersicherungBeitragLogic::renumberRates()
 {
-    frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         std::int64_t n = 0;
         for (const auto& r : m_db.queryRows("SELECT ENr, SNr FROM STAFFELBEITRAG WHERE VNr = ? ORDER BY SNr, ENr",
                                             {I(m_def.key)}))
@@ -97,7 +96,7 @@ bool AbStammVersicherungBeitragLogic::okUniform()
         m_dialogs.error("Bitte geben Sie einen Beitragssatz größer Null ein.");
         return false;
     }
-    if (!frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             m_db.execute("UPDATE VERSICHERUNG SET Beitrag = ? WHERE VNr = ?", {I(m->scaled()), I(m_def.key)});
             return true;
         }))
@@ -113,7 +112,7 @@ bool AbStammVersicherungBeitragLogic::add(const std::string& name, const std::st
 {
     auto r = checkGraduatedRate(name, amountText, m_dialogs);
     if (!r) return false;
-    return frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         frame::StaffelbeitragDaten s;
         s.VNr = m_def.key;
         s.SNr = m_db.queryInt("SELECT coalesce(max(SNr), 0) FROM STAFFELBEITRAG WHERE VNr = ?", {I(m_def.key)}) + 1;
@@ -141,7 +140,7 @@ bool AbStammVersicherungBeitragLogic::change(std::int64_t enr, const std::string
     if (!before) return false;
     auto r = checkGraduatedRate(name, amountText, m_dialogs);
     if (!r) return false;
-    if (!frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             m_db.execute("UPDATE STAFFELBEITRAG SET Bezeichnung = ?, Betrag = ? WHERE ENr = ?",
                          {Value{r->name}, I(r->amount.scaled()), I(enr)});
             return true;
@@ -161,7 +160,7 @@ bool AbStammVersicherungBeitragLogic::remove(std::int64_t enr)
         m_dialogs.information("Dieser Beitragssatz ist noch Mitgliedern zugeordnet.\n\rLöschen nicht möglich!");
         return false;
     }
-    const bool ok = frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    const bool ok = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_db.execute("DELETE FROM STAFFELBEITRAG WHERE ENr = ? AND VNr = ?", {I(enr), I(m_def.key)});
         return true;
     });
@@ -172,7 +171,7 @@ bool AbStammVersicherungBeitragLogic::remove(std::int64_t enr)
 bool AbStammVersicherungBeitragLogic::move(std::int64_t enr, int direction)
 {
     renumberRates();
-    return frame::runUnit(m_db, shown(m_dialogs), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         const std::int64_t snr = m_db.queryInt("SELECT SNr FROM STAFFELBEITRAG WHERE ENr = ?", {I(enr)});
         auto other = m_db.queryRows("SELECT ENr FROM STAFFELBEITRAG WHERE VNr = ? AND SNr = ?",
                                     {I(m_def.key), I(snr + direction)});

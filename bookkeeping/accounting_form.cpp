@@ -2,11 +2,11 @@
 
 #include "accounts/chart.h"
 #include "bookkeeping/tax_accounts.h"
-#include "bookkeeping/unit.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 #include <algorithm>
@@ -21,16 +21,15 @@ BuchStammKPlanAbschlussLogic::BuchStammKPlanAbschlussLogic(frame::TFTabFunc& tf)
 
 bool BuchStammKPlanAbschlussLogic::open(int preferredYear)
 {
-    try {
-        const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
-        if (!st) return false;
-        m_closingYear = st->Jahresabschluss;
-        m_state.years = {m_closingYear};
-        if (m_closingYear < st->Kalenderjahr) m_state.years.push_back(m_closingYear + 1);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
+            if (!st) return false;
+            m_closingYear = st->Jahresabschluss;
+            m_state.years = {m_closingYear};
+            if (m_closingYear < st->Kalenderjahr) m_state.years.push_back(m_closingYear + 1);
+            return true;
+        }))
         return false;
-    }
     const bool offered = std::find(m_state.years.begin(), m_state.years.end(), preferredYear) != m_state.years.end();
     return show(offered ? preferredYear : m_closingYear);
 }
@@ -44,7 +43,7 @@ bool BuchStammKPlanAbschlussLogic::selectYear(int year)
 bool BuchStammKPlanAbschlussLogic::show(int year)
 {
     m_state.year = year;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
         t.open();
         const bool exists = t.locate("Jahr", Value{std::int64_t{year}});
@@ -55,17 +54,14 @@ bool BuchStammKPlanAbschlussLogic::show(int year)
         m_state.formEditable = !m_state.posted;
         if (m_state.posted) {
             m_dialogs.error("Steuerkonten bereits bebucht, nur Anzeige möglich!");
-        } else if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+        } else if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
                        return enterTaxAccounts(m_tf, m_storedForm, year, year == m_closingYear);
                    })) {
             return false;
         }
         loadTaxAccounts();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void BuchStammKPlanAbschlussLogic::chooseForm(const std::string& form)
@@ -91,7 +87,7 @@ bool BuchStammKPlanAbschlussLogic::ok()
     const int year = m_state.year;
     const bool switched = m_state.form != m_storedForm;
     if (m_state.confirmed && !switched) return true;
-    const bool done = frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    const bool done = frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         ds::Table t(m_db, "ABSCHLUSSSTEUERUNG");
         t.open();
         if (t.locate("Jahr", Value{std::int64_t{year}})) {

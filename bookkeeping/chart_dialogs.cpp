@@ -1,11 +1,11 @@
 #include "bookkeeping/chart_dialogs.h"
 
 #include "bookkeeping/tax_accounts.h"
-#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::bookkeeping {
@@ -145,7 +145,7 @@ bool GroupBrowser::create(const AccountGroup& group, const frame::KontoAusGruppe
 {
     frame::UserDialogs& dialogs = m_tf.dialogs();
     std::int64_t created = 0;
-    const bool ok = frame::runUnit(m_tf.database(), boxReport(dialogs, kTakeOverFailed),
+    const bool ok = frame::runUnit(m_tf.database(), {.message = kTakeOverFailed, .dialogs = &dialogs},
                                    [&](ds::Transaction&) {
                                        const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(group, account);
                                        if (r.Fehler) {
@@ -175,15 +175,14 @@ bool BuchStammKPlanKEinLogic::takeOver(const AskTax& askTax)
 {
     const AccountGroup* group = currentGroup();
     if (!group) return false;
-    try {
-        if (accountOfYear(m_tf.database(), m_year, group->anfangskonto)) {
-            m_tf.dialogs().error(kExists);
-            return false;
-        }
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_tf.dialogs(), e);
+    if (!frame::runGuarded(m_tf.database(), {.dialogs = &m_tf.dialogs()}, [&] {
+            if (accountOfYear(m_tf.database(), m_year, group->anfangskonto)) {
+                m_tf.dialogs().error(kExists);
+                return false;
+            }
+            return true;
+        }))
         return false;
-    }
     frame::KontoAusGruppe d;
     d.KNr = group->anfangskonto;
     d.Jahr = m_year;
@@ -247,12 +246,9 @@ bool BuchStammKPlanKNeuLogic::checkNumber(std::int64_t& knr)
 bool BuchStammKPlanKNeuLogic::leaveNumber()
 {
     std::int64_t knr = 0;
-    try {
+    return frame::runGuarded(m_tf.database(), {.dialogs = &m_tf.dialogs()}, [&] {
         return checkNumber(knr);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_tf.dialogs(), e);
-        return false;
-    }
+    });
 }
 
 bool BuchStammKPlanKNeuLogic::takeOver()
@@ -266,12 +262,7 @@ bool BuchStammKPlanKNeuLogic::takeOver()
     }
     if (!frame::acceptLength(kFieldBezeichnung, m_name, dialogs)) return false;
     std::int64_t knr = 0;
-    try {
-        if (!checkNumber(knr)) return false;
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(dialogs, e);
-        return false;
-    }
+    if (!frame::runGuarded(m_tf.database(), {.dialogs = &dialogs}, [&] { return checkNumber(knr); })) return false;
     const TaxChoice tax = normalizedTaxChoice(*group, m_tax.choice());
     frame::KontoAusGruppe d;
     d.KNr = knr;
@@ -306,19 +297,18 @@ AccountEdit::AccountEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int
 
 bool AccountEdit::load()
 {
-    try {
-        ds::Table t(m_db, "KONTO");
-        t.open();
-        if (!t.locate("IKNr", Value{m_iknr})) return false;
-        m_knr = t.field("KNr").asInteger();
-        m_name = t.field("Bezeichnung").asString();
-        m_stored.key = t.field("Steuerschluessel").asString();
-        m_stored.automatic = t.field("Automatisch").asBool();
-        if (!t.field("Kontengruppe").isNull()) m_group = groupByKgr(m_db, t.field("Kontengruppe").asInteger());
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            ds::Table t(m_db, "KONTO");
+            t.open();
+            if (!t.locate("IKNr", Value{m_iknr})) return false;
+            m_knr = t.field("KNr").asInteger();
+            m_name = t.field("Bezeichnung").asString();
+            m_stored.key = t.field("Steuerschluessel").asString();
+            m_stored.automatic = t.field("Automatisch").asBool();
+            if (!t.field("Kontengruppe").isNull()) m_group = groupByKgr(m_db, t.field("Kontengruppe").asInteger());
+            return true;
+        }))
         return false;
-    }
     loaded();
     return true;
 }
@@ -326,7 +316,7 @@ bool AccountEdit::load()
 bool AccountEdit::write(const TaxChoice* tax)
 {
     if (!frame::acceptLength(kFieldBezeichnung, m_name, m_dialogs)) return false;
-    return frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         ds::Table t(m_db, "KONTO");
         t.open();
         if (!t.locate("IKNr", Value{m_iknr})) return false;

@@ -2,11 +2,11 @@
 #include "bookkeeping/payment_accounts.h"
 
 #include "bookkeeping/tax_accounts.h"
-#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::bookkeeping {
@@ -34,7 +34,7 @@ BuchStammKPlanLogic::~BuchStammKPlanLogic() = default;
 
 bool BuchStammKPlanLogic::open()
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
         if (!st) return false;
         const int j = st->Jahresabschluss;
@@ -43,11 +43,8 @@ bool BuchStammKPlanLogic::open()
         m_accounts->setIndexName("iJahrKNr");
         applyYear();
         m_accounts->open();
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void BuchStammKPlanLogic::applyYear()
@@ -158,36 +155,35 @@ bool BuchStammKPlanLogic::remove()
     if (!hasAccount()) return false;
     const std::int64_t iknr = currentIknr();
     const std::int64_t knr = currentKnr();
-    try {
-        // Totals without booking rows (opening balances) would be lost with the account too.
-        if (hasBookings(m_db, iknr) || hasTotals(m_db, iknr)) {
-            m_dialogs.error("Buchungsdaten vorhanden, löschen nicht möglich!");
-            return false;
-        }
-        const std::optional<AccountGroup> g = currentGroup();
-        const std::string usage = g ? g->nutzungsschluessel : std::string();
-        if (usage == kUsageInvoice) {
-            m_dialogs.error("Jahresrechnungskonto, löschen nicht möglich!");
-            return false;
-        }
-        if (usage == kUsageTax) {
-            m_dialogs.error("Steuerkonto, löschen nicht möglich!");
-            return false;
-        }
-        // Payments are posted to the account the payment set-up names; without it the payment
-        // window would fail later.
-        if (const auto roles = paymentRolesOfAccount(m_db, knr); !roles.empty()) {
-            m_dialogs.error(paymentAccountNoDeleteMessage(knr, roles));
-            return false;
-        }
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            // Totals without booking rows (opening balances) would be lost with the account too.
+            if (hasBookings(m_db, iknr) || hasTotals(m_db, iknr)) {
+                m_dialogs.error("Buchungsdaten vorhanden, löschen nicht möglich!");
+                return false;
+            }
+            const std::optional<AccountGroup> g = currentGroup();
+            const std::string usage = g ? g->nutzungsschluessel : std::string();
+            if (usage == kUsageInvoice) {
+                m_dialogs.error("Jahresrechnungskonto, löschen nicht möglich!");
+                return false;
+            }
+            if (usage == kUsageTax) {
+                m_dialogs.error("Steuerkonto, löschen nicht möglich!");
+                return false;
+            }
+            // Payments are posted to the account the payment set-up names; without it the payment
+            // window would fail later.
+            if (const auto roles = paymentRolesOfAccount(m_db, knr); !roles.empty()) {
+                m_dialogs.error(paymentAccountNoDeleteMessage(knr, roles));
+                return false;
+            }
+            return true;
+        }))
         return false;
-    }
     if (!m_dialogs.confirmDestructive("Soll das Konto " + std::to_string(knr) + " wirklich gelöscht werden?",
                                       frame::UserDialogs::Buttons::YesNo))
         return false;
-    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             m_accounts->remove();
             return true;
         })) {
@@ -228,7 +224,7 @@ bool BuchStammKPlanLogic::align()
     if (!m_dialogs.confirmOkCancel("Neue Bezeichnung: \n\r" + g->bezeichnung + "\n\r" + "\n\r" +
                                    "Neue Beschriftung übernehmen? "))
         return false;
-    return frame::runUnit(m_db, boxReport(m_dialogs, {}, {m_accounts.get()}), [&](ds::Transaction&) {
+    return frame::runUnit(m_db, {.dialogs = &m_dialogs, .buffers = {m_accounts.get()}}, [&](ds::Transaction&) {
         m_accounts->edit();
         m_accounts->field("Bezeichnung").setString(g->bezeichnung);
         m_accounts->post();

@@ -1,12 +1,12 @@
 #include "bookkeeping/payment_accounts.h"
 
 #include "accounts/chart.h"
-#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::bookkeeping {
@@ -88,25 +88,24 @@ void BuchStammKPlanZKontenLogic::chooseAccount(int role, ds::Table& accounts)
 bool BuchStammKPlanZKontenLogic::open(const std::function<void(int)>& staleInvoices)
 {
     std::array<std::int64_t, 4> stored{};
-    try {
-        const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
-        if (!st) return false;
-        m_year = st->Kalenderjahr;
-        loadSelectable();
-        ds::Table t(m_db, "ZAHLUNGSSTEUERUNG");
-        t.open();
-        for (size_t i = 0; i < 4; ++i) {
-            stored[i] = kPaymentRoleNotSetUp;
-            if (t.locate("Kennzeichen", Value{m_roles[i].kennzeichen})) {
-                stored[i] = t.field("KontoNr").isNull() ? kPaymentRoleNotSetUp : t.field("KontoNr").asInteger();
-                const std::string name = t.field("Bezeichnung").asString();
-                if (!name.empty()) m_roles[i].bezeichnung = name;
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            const std::optional<frame::ProgramStatus> st = frame::readProgramStatus(m_db);
+            if (!st) return false;
+            m_year = st->Kalenderjahr;
+            loadSelectable();
+            ds::Table t(m_db, "ZAHLUNGSSTEUERUNG");
+            t.open();
+            for (size_t i = 0; i < 4; ++i) {
+                stored[i] = kPaymentRoleNotSetUp;
+                if (t.locate("Kennzeichen", Value{m_roles[i].kennzeichen})) {
+                    stored[i] = t.field("KontoNr").isNull() ? kPaymentRoleNotSetUp : t.field("KontoNr").asInteger();
+                    const std::string name = t.field("Bezeichnung").asString();
+                    if (!name.empty()) m_roles[i].bezeichnung = name;
+                }
             }
-        }
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+            return true;
+        }))
         return false;
-    }
     if (m_selectable.empty()) m_dialogs.information(kNoAccounts);
 
     if (stored[0] == kPaymentRoleNotSetUp) {
@@ -176,7 +175,7 @@ int BuchStammKPlanZKontenLogic::checkAll()
 
 bool BuchStammKPlanZKontenLogic::preset()
 {
-    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             for (std::int64_t knr : {kFirstPaymentAccount, std::int64_t{1200}}) {
                 if (accountOfYear(m_db, m_year, knr)) continue;
                 const std::optional<AccountGroup> group = groupByFirstAccount(m_db, knr);
@@ -233,7 +232,7 @@ frame::FormState BuchStammKPlanZKontenLogic::state() const
 bool BuchStammKPlanZKontenLogic::ok()
 {
     if (checkAll() >= 0) return false;
-    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             for (const auto& r : m_roles)
                 m_db.execute("UPDATE ZAHLUNGSSTEUERUNG SET KontoNr = ? WHERE Kennzeichen = ?",
                              {Value{std::int64_t{std::stoll(r.number)}}, Value{r.kennzeichen}});
@@ -265,7 +264,7 @@ BuchStammKPlanZKJRLogic::BuchStammKPlanZKJRLogic(ds::Database& db, frame::UserDi
 bool BuchStammKPlanZKJRLogic::ok(const std::set<int>& ticked)
 {
     bool previousYear = false;
-    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             for (const StaleYear& s : m_years) {
                 if (!s.enabled || !ticked.count(s.year)) continue;
                 m_db.execute("UPDATE JAHRESRECHNUNG SET Restbetrag = 0 WHERE Rechnungsjahr = ? AND Restbetrag > 0",

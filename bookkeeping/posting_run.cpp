@@ -4,7 +4,6 @@
 #include "bookkeeping/posting.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
-#include "datastore/transaction.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
@@ -82,7 +81,6 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
 {
     ds::Database& db = tf.database();
     frame::UserDialogs& dialogs = tf.dialogs();
-    db.commitIfOpen();
     PostingRunResult result;
     Posting posting(db, dialogs);
 
@@ -90,36 +88,33 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
     for (const auto& unit : units(rows)) {
         std::string failure;
         UnitEnd end = UnitEnd::Posted;
-        {
-            ds::Transaction tx(db);
-            try {
-                for (const VoucherRow* r : unit) {
-                    const frame::TabFuncResult made = tf.Buchung_anlegen(r->booking);
-                    if (made.Fehler) {
-                        dialogs.information("Fehler Buchung");
-                        failure = voucherName(*r) + ": Buchung nicht angelegt";
-                        end = UnitEnd::Stop;
-                        break;
-                    }
-                    std::int64_t bnr = made.key;
-                    posting.Kontenbuchen(bnr);
-                    if (bnr == 0) {
-                        failure = voucherName(*r) + ": Buchung " + std::to_string(made.key) + " nicht gefunden";
-                        end = UnitEnd::Stop;
-                        break;
-                    }
-                    if (db.execute("UPDATE VORBUCHUNG SET Gebucht = 1 WHERE Nr = ?", {Value{r->nr}}) != 1)
-                        throw ds::DbError("Beleg nicht gefunden", "VORBUCHUNG");
+        const frame::UnitReport report{.onFailure = [&](const std::exception& e) {
+            const auto* engine = dynamic_cast<const ds::DbError*>(&e);
+            failure = voucherName(*unit.front()) + ": " + (engine ? frame::engineErrorText(*engine) : std::string(e.what()));
+            // Another program holds the data folder: every further unit would wait for it in vain.
+            end = frame::lockedByOtherProgram(e) ? UnitEnd::Stop : UnitEnd::Failed;
+        }};
+        frame::runUnit(db, report, [&](ds::Transaction&) {
+            for (const VoucherRow* r : unit) {
+                const frame::TabFuncResult made = tf.Buchung_anlegen(r->booking);
+                if (made.Fehler) {
+                    dialogs.information("Fehler Buchung");
+                    failure = voucherName(*r) + ": Buchung nicht angelegt";
+                    end = UnitEnd::Stop;
+                    return false;
                 }
-                if (end == UnitEnd::Posted) tx.commit();
-            } catch (const ds::DbError& e) {
-                failure = voucherName(*unit.front()) + ": " + frame::engineErrorText(e);
-                end = UnitEnd::Failed;
-            } catch (const std::exception& e) {
-                failure = voucherName(*unit.front()) + ": " + e.what();
-                end = UnitEnd::Failed;
+                std::int64_t bnr = made.key;
+                posting.Kontenbuchen(bnr);
+                if (bnr == 0) {
+                    failure = voucherName(*r) + ": Buchung " + std::to_string(made.key) + " nicht gefunden";
+                    end = UnitEnd::Stop;
+                    return false;
+                }
+                if (db.execute("UPDATE VORBUCHUNG SET Gebucht = 1 WHERE Nr = ?", {Value{r->nr}}) != 1)
+                    throw ds::DbError("Beleg nicht gefunden", "VORBUCHUNG");
             }
-        }  // not committed: rolled back here
+            return true;
+        });
         if (end == UnitEnd::Posted) {
             result.posted += static_cast<int>(unit.size());
             continue;
@@ -142,12 +137,13 @@ PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year)
     return result;
 }
 
-void VorbuchungLeeren(frame::TFTabFunc& tf, int year)
+bool VorbuchungLeeren(frame::TFTabFunc& tf, int year)
 {
     ds::Database& db = tf.database();
-    ds::Transaction tx(db);
-    db.execute("DELETE FROM VORBUCHUNG WHERE Jahr = ? AND Gebucht = 1", {Value{static_cast<std::int64_t>(year)}});
-    tx.commit();
+    return frame::runUnit(db, {.dialogs = &tf.dialogs()}, [&](ds::Transaction&) {
+        db.execute("DELETE FROM VORBUCHUNG WHERE Jahr = ? AND Gebucht = 1", {Value{static_cast<std::int64_t>(year)}});
+        return true;
+    });
 }
 
 }  // namespace lumo::bookkeeping

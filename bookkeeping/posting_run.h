@@ -16,7 +16,8 @@
 //   - A booking cannot be found after it was written: "BNr ... nicht gefunden", the unit is
 //     rolled back and the run stops.
 //   - Charging an account fails (a missing tax account, an engine error): the unit is rolled
-//     back and the run goes on with the next unit.
+//     back and the run goes on with the next unit; when another program holds the data
+//     folder, the run stops.
 // Every voucher of a rolled-back unit counts as an error; the failures are named in one
 // closing error box, so a run with errors is never mistaken for a success.
 
@@ -40,11 +41,11 @@ struct PostingRunResult {
     std::vector<std::string> failures;    // one line per rolled-back unit
 };
 
-// VorlaufBuchen: posts every unposted voucher of `year` in line order. Commits a transaction
-// left open first.
+// VorlaufBuchen: posts every unposted voucher of `year` in line order.
 PostingRunResult VorlaufBuchen(frame::TFTabFunc& tf, int year);
 
-// VorbuchungLeeren: deletes the posted voucher rows of `year`, in one transaction.
-void VorbuchungLeeren(frame::TFTabFunc& tf, int year);
+// VorbuchungLeeren: deletes the posted voucher rows of `year`, in one unit; a failure is
+// shown. true when deleted.
+bool VorbuchungLeeren(frame::TFTabFunc& tf, int year);
 
 }  // namespace lumo::bookkeeping

@@ -1,9 +1,9 @@
 #include "bookkeeping/tax_rates.h"
 
-#include "bookkeeping/unit.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 #include <cmath>
@@ -72,14 +72,11 @@ frame::FormState BuchStammSteuerLogic::state() const
 
 bool BuchStammSteuerLogic::open()
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_rate1 = rateOf(m_db, 1);
         m_rate2 = rateOf(m_db, 2);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool BuchStammSteuerLogic::ok(const std::string& rate1, const std::string& rate2)
@@ -91,7 +88,7 @@ bool BuchStammSteuerLogic::ok(const std::string& rate1, const std::string& rate2
                         " eine ganze Zahl von 0 bis 99 eingeben!");
         return false;
     }
-    if (!frame::runUnit(m_db, boxReport(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             if (std::to_string(*r1) != m_rate1) changeRate(m_db, 1, *r1);
             if (std::to_string(*r2) != m_rate2) changeRate(m_db, 2, *r2);
             return true;

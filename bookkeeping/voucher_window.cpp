@@ -99,7 +99,7 @@ BuchBuchVorlaufLogic::~BuchBuchVorlaufLogic() = default;
 
 bool BuchBuchVorlaufLogic::open(int year)
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_year = year;
         setBookkeepingYear(year);
         frame::setCurrencyForYear(year);
@@ -108,7 +108,7 @@ bool BuchBuchVorlaufLogic::open(int year)
         m_accounts->setFilter(filter);
         m_accounts->setFiltered(true);
         m_accounts->open();
-        VorbuchungLeeren(m_tf, year);
+        if (!VorbuchungLeeren(m_tf, year)) return false;
         m_vouchers->setIndexName("iZeile");
         m_vouchers->setFilter(filter);
         m_vouchers->setFiltered(true);
@@ -120,10 +120,7 @@ bool BuchBuchVorlaufLogic::open(int year)
         m_sum = Money();
         m_mode = Mode::Browse;
         return true;
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-        return false;
-    }
+    });
 }
 
 frame::UnitReport BuchBuchVorlaufLogic::unitReport()
@@ -698,11 +695,7 @@ void BuchBuchVorlaufLogic::close()
 {
     m_input.reset();
     m_pendingLine.reset();
-    try {
-        if (m_year) VorbuchungLeeren(m_tf, m_year);
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
-    }
+    if (m_year) VorbuchungLeeren(m_tf, m_year);
 }
 
 void BuchBuchVorlaufLogic::takeChosenAccount(bool contra)

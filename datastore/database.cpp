@@ -235,6 +235,15 @@ void Database::commitIfOpen()
     if (inTransaction()) commit();
 }
 
+void Database::rollbackIfOpen() noexcept
+{
+    try {
+        rollback();
+    } catch (const std::exception&) {
+        // left to SQLite, as the declaration says
+    }
+}
+
 std::vector<std::string> Database::tableNames() const
 {
     std::vector<std::string> names;

@@ -71,8 +71,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
-    // Commits a transaction that is still open (the convention before a window starts its own).
+    // A transaction still open where the program's start or close asks to end it: committed, or
+    // rolled back (never throws: SQLite rolls back what a failed rollback left when the
+    // connection closes). Units of work end their own transaction and never need these.
     void commitIfOpen();
+    void rollbackIfOpen() noexcept;
 
     // Table names of the data folder, upper case, sorted.
     std::vector<std::string> tableNames() const;

@@ -7,6 +7,7 @@
 #include "datastore/schema.h"
 #include "datastore/schema_sql.h"
 #include "datastore/schema_upgrade.h"
+#include "datastore/transaction.h"
 
 #include <QDate>
 #include <QDir>
@@ -70,15 +71,10 @@ void createDataFolder(const fs::path& folder, const std::string& date)
         throw DbError("Der Datenordner enthält bereits eine Datenbank: " + folder.string());
     try {
         auto db = Database::open(folder, true);
-        db->startTransaction();
-        try {
-            createSchema(*db);
-            writeShippedRows(*db, date);
-            db->commit();
-        } catch (...) {
-            db->rollback();
-            throw;
-        }
+        Transaction t(*db);
+        createSchema(*db);
+        writeShippedRows(*db, date);
+        t.commit();
     } catch (...) {
         // A half-made folder would pass for ours later: remove it.
         std::error_code ec;

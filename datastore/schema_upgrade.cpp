@@ -5,6 +5,7 @@
 #include "datastore/schema.h"
 #include "datastore/schema_sql.h"
 #include "datastore/sort_key.h"
+#include "datastore/transaction.h"
 
 #include <QDateTime>
 
@@ -153,27 +154,22 @@ SchemaUpgrade upgradeSchema(Database& db)
         result.safetyCopy = safetyCopyPath(db, result.fromVersion);
         makeSafetyCopy(db, result.safetyCopy);
     }
-    db.startTransaction();
-    try {
-        for (const auto& step : steps) {
-            db.execute(step.sql);
-            result.steps.push_back(step.description);
-        }
-        // Written after the steps: the protocol table may be one of the tables just made.
-        if (!steps.empty()) {
-            clearProtocol(db);
-            appendProtocolLine(db, "Datenbank auf den Aufbau " + std::to_string(kSchemaVersion) + " umgestellt (bisher " +
-                                       std::to_string(result.fromVersion) + ")");
-            appendProtocolLine(db, std::string("Sicherungskopie vorher im Verzeichnis ") + kSchemaSafetyFolderName + ":");
-            appendProtocolLine(db, "  " + result.safetyCopy.filename().string());
-            for (const auto& line : result.steps) appendProtocolLine(db, line);
-        }
-        stampSchemaVersion(db);
-        db.commit();
-    } catch (...) {
-        if (db.inTransaction()) db.rollback();
-        throw;
+    Transaction t(db);
+    for (const auto& step : steps) {
+        db.execute(step.sql);
+        result.steps.push_back(step.description);
     }
+    // Written after the steps: the protocol table may be one of the tables just made.
+    if (!steps.empty()) {
+        clearProtocol(db);
+        appendProtocolLine(db, "Datenbank auf den Aufbau " + std::to_string(kSchemaVersion) + " umgestellt (bisher " +
+                                   std::to_string(result.fromVersion) + ")");
+        appendProtocolLine(db, std::string("Sicherungskopie vorher im Verzeichnis ") + kSchemaSafetyFolderName + ":");
+        appendProtocolLine(db, "  " + result.safetyCopy.filename().string());
+        for (const auto& line : result.steps) appendProtocolLine(db, line);
+    }
+    stampSchemaVersion(db);
+    t.commit();
     return result;
 }
 

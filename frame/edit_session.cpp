@@ -28,34 +28,31 @@ void EditSession::track(ds::Table& buffer) { m_buffers.push_back(&buffer); }
 bool EditSession::begin()
 {
     if (active()) return true;
-    try {
+    return runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_transaction = std::make_unique<ds::Transaction>(m_db);
-    } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool EditSession::commit(const std::function<void()>& prepare)
 {
     if (!active()) return true;
-    try {
+    const auto failed = [&](const std::exception&) {
+        // The commit itself failed and was rolled back: nothing of the edit is left.
+        if (m_transaction->active()) return;
+        cancelBuffers();
+        m_transaction.reset();
+    };
+    // A failure is shown and the session stays active, so the user can mend or cancel.
+    const bool done = runGuarded(m_db, {.dialogs = &m_dialogs, .onFailure = failed}, [&] {
         if (prepare) prepare();
         for (ds::Table* t : m_buffers)
             if (t->isOpen() && pending(*t)) t->post();
         m_transaction->commit();
-    } catch (const ds::DbError& e) {
-        if (!m_transaction->active()) {
-            // The commit itself failed and was rolled back: nothing of the edit is left.
-            cancelBuffers();
-            m_transaction.reset();
-        }
-        showEngineError(m_dialogs, e);
-        return false;
-    }
-    m_transaction.reset();
-    return true;
+        return true;
+    });
+    if (done) m_transaction.reset();
+    return done;
 }
 
 void EditSession::cancelBuffers()
@@ -67,12 +64,11 @@ void EditSession::cancelBuffers()
 void EditSession::rollback()
 {
     if (!active()) return;
-    try {
+    runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         cancelBuffers();
         m_transaction->rollback();
-    } catch (const ds::DbError& e) {
-        showEngineError(m_dialogs, e);
-    }
+        return true;
+    });
     m_transaction.reset();
 }
 

@@ -114,10 +114,9 @@ StartResult StartSequence::run()
     try {
         result.outcome = runSteps(result);
     } catch (const std::exception& e) {
-        // A data folder that cannot be read is no basis for any work.
-        if (m_db.inTransaction()) {
-            try { m_db.rollback(); } catch (const std::exception&) {}
-        }
+        // A data folder that cannot be read is no basis for any work, and a failed start
+        // leaves none open.
+        m_db.rollbackIfOpen();
         reportFailure(e);
         result.outcome = StartOutcome::DataError;
     }
@@ -134,7 +133,8 @@ StartResult StartSequence::run()
 
 StartOutcome StartSequence::runSteps(StartResult& result)
 {
-    if (m_db.inTransaction()) m_db.rollback();
+    // The start asks for it: whatever the connection still holds open is not kept.
+    m_db.rollbackIfOpen();
 
     if (!ds::Update_OK(m_db)) {
         m_dialogs.information("Bitte führen Sie zuerst die Updateprozedur durch! ");
@@ -175,12 +175,11 @@ StartOutcome StartSequence::runSteps(StartResult& result)
         } catch (const std::exception&) {
             ok = false;
         }
+        // The initialisation is its own unit: nothing is left open either way.
         if (!ok) {
-            if (m_db.inTransaction()) m_db.rollback();
             m_dialogs.error("Initialisierung ist fehlgeschlagen!");
             return StartOutcome::InitFailed;
         }
-        m_db.commitIfOpen();
         m_t->status.refresh();
         m_t->status.first();
     }
@@ -218,6 +217,8 @@ bool StartSequence::yearChange(int year)
     if (st.field("JErstellung").asInteger() < r)
         m_dialogs.information("Für " + std::to_string(r) + " wurden keine Jahresrechnungen erstellt!");
 
+    // The year change asks for it: open work is committed before it, its own after it, and
+    // rolled back when it fails.
     m_db.commitIfOpen();
     bool ok = false;
     try {
@@ -228,7 +229,7 @@ bool StartSequence::yearChange(int year)
         ok = false;
     }
     if (!ok) {
-        if (m_db.inTransaction()) m_db.rollback();
+        m_db.rollbackIfOpen();
         m_dialogs.error("Fehler bei Datenübernahme für Jahreswechsel!");
         return false;
     }
@@ -523,10 +524,8 @@ CloseResult StartSequence::backupQuestion()
 void StartSequence::release()
 {
     m_t.reset();
-    try {
-        if (m_db.inTransaction()) m_db.rollback();
-    } catch (const std::exception&) {
-    }
+    // The close asks for it: what a window left open is not kept.
+    m_db.rollbackIfOpen();
 }
 
 }  // namespace lumo::frame

@@ -42,9 +42,18 @@ void report(ds::Database& db, const UnitReport& r, const std::exception& e)
     if (r.protocol) protocolFailure(db, locked ? std::string(kDataFolderLockedText) : r.message, &e, r.table);
     if (r.onFailure) r.onFailure(e);
     if (r.dialogs) {
-        if (locked) r.dialogs->error(kDataFolderLockedText);
-        else if (engine) showEngineError(*r.dialogs, *engine, r.message);
-        else r.dialogs->error(r.message.empty() ? std::string(e.what()) : r.message + "\n" + e.what());
+        if (locked) {
+            r.dialogs->error(kDataFolderLockedText);
+        } else if (engine && r.entryBoxes) {
+            const std::string table = r.table.empty() ? engine->table() : r.table;
+            const auto entries = engine->entries().empty() ? std::vector<std::string>{engine->what()} : engine->entries();
+            for (const auto& entry : entries) r.dialogs->error("BDEFehler: " + table + " " + entry);
+            if (!r.message.empty()) r.dialogs->error(r.message);
+        } else if (engine) {
+            showEngineError(*r.dialogs, *engine, r.message);
+        } else {
+            r.dialogs->error(r.message.empty() ? std::string(e.what()) : r.message + "\n" + e.what());
+        }
     }
 }
 
@@ -106,6 +115,19 @@ UnitResult runUnitFor(ds::Database& db, const UnitReport& r, const std::function
         cancelBuffers(r);
         report(db, r, e);
         return UnitResult::Failed;
+    }
+}
+
+bool runGuarded(ds::Database& db, const UnitReport& r, const std::function<bool()>& work)
+{
+    try {
+        return work();
+    } catch (const std::logic_error&) {
+        throw;  // a programming fault, as in a unit
+    } catch (const std::exception& e) {
+        cancelBuffers(r);
+        report(db, r, e);
+        return false;
     }
 }
 

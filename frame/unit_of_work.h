@@ -10,6 +10,9 @@
 //               into PROTOKOLL (after the rollback, so the lines survive it).
 // Nothing escapes to the caller: the result says what happened.
 //
+// runGuarded is the same guard for work that opens no transaction of its own: a read, or a
+// step inside the transaction an edit session holds. Its failure is reported exactly so.
+//
 // A transaction someone else left open where a unit starts is a programming fault: tests
 // see it as std::logic_error from ds::Transaction; the program writes a protocol line
 // (installForeignTransactionProtocol) and keeps the work that was open.
@@ -37,6 +40,9 @@ struct UnitReport {
     UserDialogs* dialogs = nullptr;    // error box
     bool protocol = false;             // protocol lines
     std::string table{};               // named in BDEFehler lines (default: the error's own table)
+    // Dialogs: instead of the one error box, one box per engine entry, "BDEFehler: " + table
+    // (here the report's own name wins) + " " + entry, then the message in a box of its own.
+    bool entryBoxes = false;
     std::vector<ds::Table*> buffers{}; // cursors whose pending Edit/Insert is cancelled on failure
     // Called after the rollback with what was thrown, for a run's own protocol and flags.
     std::function<void(const std::exception&)> onFailure{};
@@ -59,6 +65,11 @@ inline bool runUnit(ds::Database& db, const UnitReport& report, const std::funct
 {
     return runUnitFor(db, report, work) == UnitResult::Done;
 }
+
+// A read, or a step of an edit session, that may fail: nothing is begun or committed here.
+// A failure cancels the buffers named and is reported as a unit's. true when the work
+// returned true.
+bool runGuarded(ds::Database& db, const UnitReport& report, const std::function<bool()>& work);
 
 // A unit that reports its failure with one message of its own (a run's "... konnten nicht
 // ... werden!"); a lock held by another program is reported as such instead. true when the

@@ -3,7 +3,6 @@
 #include "billing/amount_input.h"
 #include "billing/assignments.h"
 #include "billing/billing_year.h"
-#include "billing/unit_report.h"
 #include "billing/values.h"
 #include "datastore/database.h"
 #include "datastore/db_error.h"
@@ -27,19 +26,18 @@ const char* ParticipantListLogic::caption() const
 
 bool ParticipantListLogic::open()
 {
-    try {
-        m_year = billing::readBillingYear(m_db).year;
-        m_definitions = billing::readDefinitions(m_db, m_t.kind, m_year);
-        m_rows.clear();
-        for (const billing::Definition& d : m_definitions)
-            m_rows.push_back({std::to_string(d.key),
-                              {std::to_string(d.nummer), d.name,
-                               m_t.insurance() ? billing::ruleText(m_db, d.rule) : billing::amountText(d.amount),
-                               std::to_string(billing::assignmentCount(m_db, m_t.kind, d.key))}});
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_year = billing::readBillingYear(m_db).year;
+            m_definitions = billing::readDefinitions(m_db, m_t.kind, m_year);
+            m_rows.clear();
+            for (const billing::Definition& d : m_definitions)
+                m_rows.push_back({std::to_string(d.key),
+                                  {std::to_string(d.nummer), d.name,
+                                   m_t.insurance() ? billing::ruleText(m_db, d.rule) : billing::amountText(d.amount),
+                                   std::to_string(billing::assignmentCount(m_db, m_t.kind, d.key))}});
+            return true;
+        }))
         return false;
-    }
     m_chosen = m_definitions.empty() ? 0 : m_definitions.front().key;
     return true;
 }
@@ -82,26 +80,24 @@ std::optional<ParticipantRun> ParticipantListLogic::run(const RateChoice& choose
     std::vector<ds::Value> params{I(d->key)};
     const std::string definition = std::string("(") + m_t.key + " = " + std::to_string(d->key) + ")";
     r.filter = definition;
-    try {
-        if (m_t.insurance()) {
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            if (!m_t.insurance()) return true;
             if (d->rule == billing::kRuleUniform) r.heading += " - einheitlicher Beitrag";
             else if (d->rule == billing::kRuleIndividual) r.heading += " - Individuelle Beiträge";
             else if (d->rule == billing::kRuleGraduated) {
                 const std::optional<std::int64_t> rate = chooseRate(billing::graduatedRateRows(m_db, d->key));
-                if (!rate) return std::nullopt;
+                if (!rate) return false;
                 const auto names = m_db.queryRows("SELECT Bezeichnung FROM STAFFELBEITRAG WHERE ENr = ?", {I(*rate)});
                 r.heading += " - Staffelbeitrag: " + (names.empty() ? std::string() : billing::textOf(names[0][0]));
                 r.filter = "(StaffelNr = " + std::to_string(*rate) + ")and " + definition;
                 selection += " AND StaffelNr = ?";
                 params.push_back(I(*rate));
             }
-        }
-    } catch (const ds::DbError& e) {
-        frame::showEngineError(m_dialogs, e);
+            return true;
+        }))
         return std::nullopt;
-    }
     std::int64_t marked = 0;
-    if (!frame::runUnit(m_db, billing::shown(m_dialogs), [&](ds::Transaction&) {
+    if (!frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
             marked = numberInNameOrder(m_db, selection, params);
             return true;
         }))

@@ -1,10 +1,10 @@
 #include "maintenance/dbordner_copy_logic.h"
 
 #include "datastore/database.h"
-#include "datastore/transaction.h"
 #include "frame/program_status.h"
 #include "frame/progress.h"
 #include "frame/start_sequence.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "maintenance/names.h"
 
@@ -140,18 +140,16 @@ void DBOrdnerCopyLogic::recordBackup(const QDateTime& at, const std::string& fol
         m_log.WriteLogLine("FEHLER: Öffnen Tabelle Programmstatus");
         return;
     }
-    try {
-        ds::Transaction tx(*db);
+    const frame::UnitResult written = frame::runUnitFor(*db, {}, [&](ds::Transaction&) {
         auto status = frame::readProgramStatus(*db);
-        if (!status) throw ds::DbError("PROGRAMMSTATUS hat keinen Satz");
+        if (!status) return false;  // no status record to note the backup in
         status->SDatum = at.date().toString(Qt::ISODate).toStdString();
         status->SZeit = at.time().toString(QStringLiteral("hh:mm:ss")).toStdString();
         status->SOrdner = folderName;
         frame::writeProgramStatus(*db, *status);
-        tx.commit();
-    } catch (const std::exception&) {
-        m_log.WriteLogLine("FEHLER: Eintrag Programmstatus nicht geschrieben.");
-    }
+        return true;
+    });
+    if (written != frame::UnitResult::Done) m_log.WriteLogLine("FEHLER: Eintrag Programmstatus nicht geschrieben.");
 }
 
 bool DBOrdnerCopyLogic::finish(bool ok)

@@ -1,6 +1,7 @@
 #include "masterdata/board_logic.h"
 
 #include "frame/field_input.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/member_choice.h"
 #include "masterdata/number_input.h"
@@ -65,24 +66,21 @@ frame::FormState StammVorstandPflegenLogic::state()
 void StammVorstandPflegenLogic::cancel()
 {
     m_session.rollback();
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (m_board->isOpen()) m_board->refresh();
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
 }
 
 bool StammVorstandPflegenLogic::open()
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_choices = memberChoices(m_db);
         m_board->setIndexName("iRangNr");
         if (!m_board->isOpen()) m_board->open();
         m_board->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool StammVorstandPflegenLogic::inserting() const { return m_board->state() == TableState::Insert; }
@@ -91,7 +89,7 @@ bool StammVorstandPflegenLogic::pending() const { return isPending(*m_board); }
 std::vector<BoardRow> StammVorstandPflegenLogic::rows()
 {
     std::vector<BoardRow> out;
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         // A fresh cursor: the window's own one may hold a pending record.
         ds::Table t(m_db, "VORSTAND");
         t.setIndexName("iRangNr");
@@ -100,9 +98,8 @@ std::vector<BoardRow> StammVorstandPflegenLogic::rows()
         for (t.first(); !t.eof() && t.hasRecord(); t.next())
             out.push_back(t.field("ENr").asInteger() == editing ? rowOf(m_db, *m_board) : rowOf(m_db, t));
         if (inserting()) out.push_back(rowOf(m_db, *m_board));
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
     return out;
 }
 
@@ -110,12 +107,12 @@ int StammVorstandPflegenLogic::currentRow()
 {
     if (inserting()) return static_cast<int>(rows().size()) - 1;
     if (!m_board->hasRecord()) return -1;
-    try {
-        return static_cast<int>(m_board->position());
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return -1;
-    }
+    int row = -1;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        row = static_cast<int>(m_board->position());
+        return true;
+    });
+    return row;
 }
 
 bool StammVorstandPflegenLogic::select(int row)
@@ -124,11 +121,9 @@ bool StammVorstandPflegenLogic::select(int row)
     if (!post()) return false;
     const auto all = rows();
     if (row < 0 || row >= static_cast<int>(all.size())) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         return m_board->locate("ENr", Value{all[static_cast<size_t>(row)].enr});
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    });
 }
 
 bool StammVorstandPflegenLogic::setField(const std::string& name, const std::string& text)
@@ -145,42 +140,36 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
     } else if (name != "Aufgabe") {
         return false;
     }
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!beginRecordEdit(m_session, *m_board, m_dialogs)) return false;
         if (value) m_board->field(name).setValue(*value);
         else return frame::writeText(*m_board, name, text, m_dialogs, "Aufgabe");
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool StammVorstandPflegenLogic::post()
 {
     if (!isPending(*m_board)) return true;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_board->post();
         // Read again: the record takes its place in the order of RangNr.
         const std::int64_t enr = m_board->field("ENr").asInteger();
         m_board->refresh();
         m_board->locate("ENr", Value{enr});
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool StammVorstandPflegenLogic::insertRecord()
 {
     if (inserting()) return false;
     if (!post()) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!m_session.begin()) return false;
         m_board->append();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool StammVorstandPflegenLogic::deleteRecord()
@@ -191,13 +180,11 @@ bool StammVorstandPflegenLogic::deleteRecord()
         return true;
     }
     if (!post() || !m_board->hasRecord()) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!m_session.begin()) return false;
         m_board->remove();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace lumo::masterdata

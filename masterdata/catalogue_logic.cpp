@@ -1,6 +1,7 @@
 #include "masterdata/catalogue_logic.h"
 
 #include "frame/number.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/record_edit.h"
 
@@ -55,12 +56,12 @@ frame::FormState CatalogueLogic::state()
 
 bool CatalogueLogic::open()
 {
-    try {
-        if (!m_entries->isOpen()) m_entries->open();
-        m_entries->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            if (!m_entries->isOpen()) m_entries->open();
+            m_entries->first();
+            return true;
+        }))
+        return false;
     return m_session.begin();
 }
 
@@ -89,16 +90,19 @@ bool CatalogueLogic::checkName(const std::string& name)
 bool CatalogueLogic::addEntry(std::int64_t key, const std::string& name)
 {
     if (!checkName(name)) return false;
-    try {
-        if (!m_session.begin()) return false;
-        m_entries->append();
-        m_entries->field("Nr").setInteger(key);
-        m_entries->field("Bezeichnung").setString(name);
-        m_entries->post();
-    } catch (const ds::DbError& e) {
+    if (!m_session.begin()) return false;
+    // Only the new record goes: an edit still pending stays for the user.
+    const auto dropNew = [&](const std::exception&) {
         if (m_entries->state() == ds::TableState::Insert) m_entries->cancel();
-        return refused(m_dialogs, e);
-    }
+    };
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs, .onFailure = dropNew}, [&] {
+            m_entries->append();
+            m_entries->field("Nr").setInteger(key);
+            m_entries->field("Bezeichnung").setString(name);
+            m_entries->post();
+            return true;
+        }))
+        return false;
     m_changed = true;
     return true;
 }
@@ -106,33 +110,33 @@ bool CatalogueLogic::addEntry(std::int64_t key, const std::string& name)
 bool CatalogueLogic::remove()
 {
     if (!canDelete()) return false;
-    try {
-        const Value nr{m_entries->field("Nr").asInteger()};
-        const std::string holders = std::string(m_words.holderTable);
-        const std::string field = m_words.holderField;
-        // Deleted persons are hidden from the member window, where holders are removed; their
-        // rows must not keep the entry alive for ever.
-        const std::int64_t living = m_db.queryInt(
-            "SELECT count(*) FROM " + holders + " h JOIN PERSON p ON p.PNr = h.PNr WHERE h." + field +
-                " = ? AND (p.Geloescht IS NULL OR p.Geloescht = 0)",
-            {nr});
-        if (living > 0) {
-            m_dialogs.error(m_words.refusal);
-            return false;
-        }
-        if (!m_dialogs.confirmDestructive(m_words.confirmation, frame::UserDialogs::Buttons::OkCancel)) return false;
-        if (!m_session.begin()) return false;
-        const auto affected = m_db.queryRows("SELECT DISTINCT PNr FROM " + holders + " WHERE " + field + " = ?", {nr});
-        m_db.execute("DELETE FROM " + holders + " WHERE " + field + " = ?", {nr});
-        // The member's "holds any" flag follows its holder rows.
-        for (const auto& row : affected)
-            m_db.execute("UPDATE MITGLIED SET " + std::string(m_words.memberFlag) + " = EXISTS (SELECT 1 FROM " + holders +
-                             " WHERE PNr = ?) WHERE MNr = ?",
-                         {row[0], row[0]});
-        m_entries->remove();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            const Value nr{m_entries->field("Nr").asInteger()};
+            const std::string holders = std::string(m_words.holderTable);
+            const std::string field = m_words.holderField;
+            // Deleted persons are hidden from the member window, where holders are removed; their
+            // rows must not keep the entry alive for ever.
+            const std::int64_t living = m_db.queryInt(
+                "SELECT count(*) FROM " + holders + " h JOIN PERSON p ON p.PNr = h.PNr WHERE h." + field +
+                    " = ? AND (p.Geloescht IS NULL OR p.Geloescht = 0)",
+                {nr});
+            if (living > 0) {
+                m_dialogs.error(m_words.refusal);
+                return false;
+            }
+            if (!m_dialogs.confirmDestructive(m_words.confirmation, frame::UserDialogs::Buttons::OkCancel)) return false;
+            if (!m_session.begin()) return false;
+            const auto affected = m_db.queryRows("SELECT DISTINCT PNr FROM " + holders + " WHERE " + field + " = ?", {nr});
+            m_db.execute("DELETE FROM " + holders + " WHERE " + field + " = ?", {nr});
+            // The member's "holds any" flag follows its holder rows.
+            for (const auto& row : affected)
+                m_db.execute("UPDATE MITGLIED SET " + std::string(m_words.memberFlag) + " = EXISTS (SELECT 1 FROM " + holders +
+                                 " WHERE PNr = ?) WHERE MNr = ?",
+                             {row[0], row[0]});
+            m_entries->remove();
+            return true;
+        }))
+        return false;
     m_changed = true;
     return true;
 }
@@ -148,11 +152,10 @@ void CatalogueLogic::cancel()
 {
     m_session.rollback();
     m_changed = false;
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (m_entries->isOpen()) m_entries->refresh();
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
 }
 
 bool CatalogueLogic::close()

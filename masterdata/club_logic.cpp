@@ -1,6 +1,7 @@
 #include "masterdata/club_logic.h"
 
 #include "datastore/field_convert.h"
+#include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/record_edit.h"
 
@@ -48,13 +49,11 @@ StammVereinPflegenLogic::StammVereinPflegenLogic(ds::Database& db, frame::UserDi
 
 bool StammVereinPflegenLogic::open()
 {
-    try {
+    return frame::runGuarded(m_club->database(), {.dialogs = &m_dialogs}, [&] {
         if (!m_club->isOpen()) m_club->open();
         m_club->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 frame::FormState StammVereinPflegenLogic::state()
@@ -100,12 +99,10 @@ bool StammVereinPflegenLogic::setFlag(bool on)
 {
     if (on == flag()) return true;
     if (!beginRecordEdit(m_session, *m_club, m_dialogs, true)) return false;
-    try {
+    return frame::runGuarded(m_club->database(), {.dialogs = &m_dialogs}, [&] {
         m_club->field("Jahresrechnungskopf").setBool(on);
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace lumo::masterdata

@@ -81,28 +81,28 @@ StammKolonieLogic::StammKolonieLogic(ds::Database& db, frame::UserDialogs& dialo
 
 bool StammKolonieLogic::open()
 {
-    try {
-        ds::Transaction tx(m_db);
+    const frame::UnitReport report{.dialogs = &m_dialogs};
+    const bool added = frame::runUnit(m_db, report, [&](ds::Transaction&) {
         m_db.execute(
             "INSERT INTO KOLONIE (KolonieNr) SELECT DISTINCT Kolonie FROM GARTEN WHERE Kolonie IS NOT NULL "
             "AND Kolonie NOT IN (SELECT KolonieNr FROM KOLONIE WHERE KolonieNr IS NOT NULL)");
-        tx.commit();
+        return true;
+    });
+    return added && frame::runGuarded(m_db, report, [&] {
         if (!m_colonies->isOpen()) m_colonies->open();
         m_colonies->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 ColonyView StammKolonieLogic::current()
 {
-    try {
-        return colonyView(m_db, *m_colonies);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return {};
-    }
+    ColonyView view;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        view = colonyView(m_db, *m_colonies);
+        return true;
+    });
+    return view;
 }
 
 int StammKolonieLogic::recompute()
@@ -110,21 +110,25 @@ int StammKolonieLogic::recompute()
     int failed = 0;
     // The numbers first: deleting records while walking them would skip one.
     std::vector<std::int64_t> numbers;
-    try {
-        for (const auto& row : m_db.queryRows("SELECT KolonieNr FROM KOLONIE ORDER BY KolonieNr"))
-            numbers.push_back(std::holds_alternative<std::int64_t>(row[0]) ? std::get<std::int64_t>(row[0]) : 0);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            for (const auto& row : m_db.queryRows("SELECT KolonieNr FROM KOLONIE ORDER BY KolonieNr"))
+                numbers.push_back(std::holds_alternative<std::int64_t>(row[0]) ? std::get<std::int64_t>(row[0]) : 0);
+            return true;
+        }))
         return 1;
-    }
     ds::Table colony(m_db, "KOLONIE");
     for (const std::int64_t number : numbers) {
         bool empty = false;
-        try {
-            ds::Transaction tx(m_db);
+        // Each colony is a unit of its own: a failure counts and the run goes on.
+        const frame::UnitReport report{.buffers = {&colony}, .onFailure = [&](const std::exception&) {
+                                           ++failed;
+                                           m_dialogs.error(empty ? "Fehler beim Löschen der leeren Kolonie."
+                                                                 : "Fehler beim Schreiben der Koloniedaten.");
+                                       }};
+        frame::runUnit(m_db, report, [&](ds::Transaction&) {
             empty = m_db.queryInt("SELECT count(*) FROM GARTEN WHERE Kolonie = ?", {Value{number}}) == 0;
             if (!colony.isOpen()) colony.open();
-            if (!colony.locate("KolonieNr", Value{number})) continue;
+            if (!colony.locate("KolonieNr", Value{number})) return false;
             if (empty) {
                 colony.remove();
             } else {
@@ -132,12 +136,8 @@ int StammKolonieLogic::recompute()
                 computeColony(m_db, colony, m_today);
                 colony.post();
             }
-            tx.commit();
-        } catch (const ds::DbError& e) {
-            if (colony.isOpen() && colony.state() != ds::TableState::Browse) colony.cancel();
-            ++failed;
-            m_dialogs.error(empty ? "Fehler beim Löschen der leeren Kolonie." : "Fehler beim Schreiben der Koloniedaten.");
-        }
+            return true;
+        });
     }
     reload();
     return failed;
@@ -145,24 +145,23 @@ int StammKolonieLogic::recompute()
 
 void StammKolonieLogic::reload()
 {
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         const std::int64_t number = hasColony() ? m_colonies->field("KolonieNr").asInteger() : 0;
         m_colonies->refresh();
         if (!m_colonies->locate("KolonieNr", Value{number})) m_colonies->first();
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
 }
 
 std::unique_ptr<ColonyEdit> StammKolonieLogic::edit()
 {
     if (!hasColony()) return nullptr;
-    try {
-        return std::make_unique<ColonyEdit>(m_db, m_dialogs, m_colonies->field("KolonieNr").asInteger(), m_today);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return nullptr;
-    }
+    std::unique_ptr<ColonyEdit> made;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        made = std::make_unique<ColonyEdit>(m_db, m_dialogs, m_colonies->field("KolonieNr").asInteger(), m_today);
+        return true;
+    });
+    return made;
 }
 
 frame::FormState StammKolonieLogic::state()
@@ -210,37 +209,33 @@ ColonyEdit::ColonyEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int64
 
 ColonyView ColonyEdit::view()
 {
-    try {
-        return colonyView(m_db, *m_colony);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return {};
-    }
+    ColonyView view;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        view = colonyView(m_db, *m_colony);
+        return true;
+    });
+    return view;
 }
 
 bool ColonyEdit::setText(const std::string& text)
 {
     if (text == m_colony->field("Text").asString()) return true;
     if (!frame::acceptLength(kName, text, m_dialogs)) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         return beginRecordEdit(m_session, *m_colony, m_dialogs) &&
                frame::writeText(*m_colony, "Text", text, m_dialogs, frame::fieldCaption(kName));
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    });
 }
 
 bool ColonyEdit::setTarget(const std::string& text)
 {
     const auto value = m_typed.take("QMSoll", text, areaParser(frame::fieldCaption(kTarget)));
     if (!value) return beginRecordEdit(m_session, *m_colony, m_dialogs);  // checked when left
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         m_colony->field("QMSoll").setValue(*value);
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ColonyEdit::leaveField(const std::string&) { return m_typed.check("QMSoll", m_dialogs); }
@@ -256,13 +251,11 @@ void ColonyEdit::cancel()
 bool ColonyEdit::recompute()
 {
     if (!m_typed.checkAll(m_dialogs)) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!beginRecordEdit(m_session, *m_colony, m_dialogs)) return false;
         computeColony(m_db, *m_colony, m_today);
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace lumo::masterdata

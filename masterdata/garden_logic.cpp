@@ -65,19 +65,19 @@ StammGartenPflegenLogic::StammGartenPflegenLogic(ds::Database& db, frame::UserDi
 
 bool StammGartenPflegenLogic::open()
 {
-    try {
-        const auto status = frame::readProgramStatus(m_db);
-        m_displayMode = status && status->displayMode();
-        if (m_displayMode) m_displayModeText = frame::displayModeText(*status);
-        if (status) {
-            m_currency = frame::currencyForYear(status->Jahresrechnung);
-            frame::setCurrencyForYear(status->Jahresrechnung);
-        }
-        if (!m_gardens->isOpen()) m_gardens->open();
-        m_gardens->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            const auto status = frame::readProgramStatus(m_db);
+            m_displayMode = status && status->displayMode();
+            if (m_displayMode) m_displayModeText = frame::displayModeText(*status);
+            if (status) {
+                m_currency = frame::currencyForYear(status->Jahresrechnung);
+                frame::setCurrencyForYear(status->Jahresrechnung);
+            }
+            if (!m_gardens->isOpen()) m_gardens->open();
+            m_gardens->first();
+            return true;
+        }))
+        return false;
     if (m_displayMode) m_dialogs.information(m_displayModeText);
     return true;
 }
@@ -112,7 +112,7 @@ frame::FormState StammGartenPflegenLogic::state()
     s.setEnabled("EditGrundPauschal", field(kChargesChoice) == "p");
     s.setText("LabelGBez", garden ? m_gardens->field("GBez").asString() : std::string());
     std::string tenant, colony;
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (garden) {
             const GardenKeyMatch tenancy = matchGardenKey(m_db, "t.GNr", m_gardens->field("GNr").asString());
             const auto t = m_db.queryRows("SELECT p.Name || ', ' || p.Vorname FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
@@ -123,9 +123,8 @@ frame::FormState StammGartenPflegenLogic::state()
                                           {Value{m_gardens->field("Kolonie").asInteger()}});
             if (!k.empty() && std::holds_alternative<std::string>(k[0][0])) colony = std::get<std::string>(k[0][0]);
         }
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
     s.setText("LabelPaechter", tenant);
     s.setText("LabelKolonieText", colony);
     s.setText("LabelWaehrungWohn", m_currency);
@@ -155,30 +154,30 @@ bool StammGartenPflegenLogic::createGarden(const std::string& number)
         m_dialogs.information(gardenKeyMessage(k.error));
         return false;
     }
-    try {
-        // The key is the table's; asking first gives the user a message in words.
-        ds::Table probe(m_db, "GARTEN");
-        probe.open();
-        if (findGarden(probe, k.key)) {
-            m_dialogs.error("Die Gartennummer " + k.designation + " ist bereits vergeben!");
-            return false;
-        }
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            // The key is the table's; asking first gives the user a message in words.
+            ds::Table probe(m_db, "GARTEN");
+            probe.open();
+            if (findGarden(probe, k.key)) {
+                m_dialogs.error("Die Gartennummer " + k.designation + " ist bereits vergeben!");
+                return false;
+            }
+            return true;
+        }))
+        return false;
     if (!m_session.begin()) return false;
-    try {
-        m_gardens->append();
-        m_gardens->field("GNr").setString(k.key);
-        m_gardens->field("GBez").setString(k.designation);
-        // Charged per square metre in the first price class until the user chooses otherwise.
-        m_gardens->field("WGBerechnung").setString("q");
-        m_gardens->field("GBerechnung").setString("q");
-        m_gardens->field("Pachtpreis").setInteger(1);
-    } catch (const ds::DbError& e) {
-        m_session.rollback();
-        return refused(m_dialogs, e);
-    }
+    const frame::UnitReport report{.dialogs = &m_dialogs, .onFailure = [&](const std::exception&) { m_session.rollback(); }};
+    if (!frame::runGuarded(m_db, report, [&] {
+            m_gardens->append();
+            m_gardens->field("GNr").setString(k.key);
+            m_gardens->field("GBez").setString(k.designation);
+            // Charged per square metre in the first price class until the user chooses otherwise.
+            m_gardens->field("WGBerechnung").setString("q");
+            m_gardens->field("GBerechnung").setString("q");
+            m_gardens->field("Pachtpreis").setInteger(1);
+            return true;
+        }))
+        return false;
     m_mode = Mode::Entering;
     return true;
 }
@@ -208,12 +207,10 @@ bool StammGartenPflegenLogic::write(const std::string& name, const std::function
         if (!beginRecordEdit(m_session, *m_gardens, m_dialogs)) return false;
         m_mode = Mode::Changing;
     }
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         set(m_gardens->field(name));
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 NumberParser StammGartenPflegenLogic::parser(const std::string& field)
@@ -294,11 +291,10 @@ void StammGartenPflegenLogic::cancel()
     m_typed.clear();
     m_session.rollback();
     m_mode = Mode::Browse;
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (m_gardens->isOpen()) m_gardens->refresh();
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
 }
 
 bool StammGartenPflegenLogic::close()
@@ -316,27 +312,27 @@ bool StammGartenPflegenLogic::close()
 bool StammGartenPflegenLogic::deleteGarden()
 {
     if (refuseChange() || editing() || !hasGarden()) return false;
-    try {
-        m_gardens->refresh();
-        if (!m_gardens->hasRecord()) return false;
-        const GardenKeyMatch tenancy = matchGardenKey(m_db, "GNr", m_gardens->field("GNr").asString());
-        const bool let = m_gardens->field("Paechter").asBool() ||
-                         m_db.queryInt("SELECT count(*) FROM PAECHTER WHERE " + tenancy.sql, tenancy.params) > 0;
-        if (let) {
-            m_dialogs.error("Garten ist Pächter zugeordnet, löschen nicht möglich!");
-            return false;
-        }
-        if (m_gardens->field("Wasserzaehler").asBool()) {
-            m_dialogs.error("Garten ist Wasserzähler zugeordnet, löschen nicht möglich!");
-            return false;
-        }
-        if (m_gardens->field("Stromzaehler").asBool()) {
-            m_dialogs.error("Garten ist Stromzähler zugeordnet, löschen nicht möglich!");
-            return false;
-        }
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+            m_gardens->refresh();
+            if (!m_gardens->hasRecord()) return false;
+            const GardenKeyMatch tenancy = matchGardenKey(m_db, "GNr", m_gardens->field("GNr").asString());
+            const bool let = m_gardens->field("Paechter").asBool() ||
+                             m_db.queryInt("SELECT count(*) FROM PAECHTER WHERE " + tenancy.sql, tenancy.params) > 0;
+            if (let) {
+                m_dialogs.error("Garten ist Pächter zugeordnet, löschen nicht möglich!");
+                return false;
+            }
+            if (m_gardens->field("Wasserzaehler").asBool()) {
+                m_dialogs.error("Garten ist Wasserzähler zugeordnet, löschen nicht möglich!");
+                return false;
+            }
+            if (m_gardens->field("Stromzaehler").asBool()) {
+                m_dialogs.error("Garten ist Stromzähler zugeordnet, löschen nicht möglich!");
+                return false;
+            }
+            return true;
+        }))
+        return false;
     if (!m_dialogs.confirmDestructive("Garten wirklich löschen?", frame::UserDialogs::Buttons::OkCancel)) return false;
     return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
         m_gardens->remove();
@@ -362,33 +358,31 @@ bool StammGartenPflegenLogic::lookupAllowed()
 std::unique_ptr<TenantLookup> StammGartenPflegenLogic::tenantLookup()
 {
     if (!lookupAllowed()) return nullptr;
-    try {
-        return std::make_unique<TenantLookup>(m_db);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return nullptr;
-    }
+    std::unique_ptr<TenantLookup> made;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        made = std::make_unique<TenantLookup>(m_db);
+        return true;
+    });
+    return made;
 }
 
 std::unique_ptr<ColonyLookup> StammGartenPflegenLogic::colonyLookup()
 {
     if (!lookupAllowed()) return nullptr;
-    try {
-        return std::make_unique<ColonyLookup>(m_db);
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return nullptr;
-    }
+    std::unique_ptr<ColonyLookup> made;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        made = std::make_unique<ColonyLookup>(m_db);
+        return true;
+    });
+    return made;
 }
 
 bool StammGartenPflegenLogic::gotoGarden(const std::string& key)
 {
     if (editing()) return false;
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         return findGarden(*m_gardens, key);
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
+    });
 }
 
 ListRequest StammGartenPflegenLogic::overview(bool freeOnly)

@@ -6,6 +6,7 @@
 #include "masterdata/record_edit.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace lumo::masterdata {
 
@@ -58,20 +59,18 @@ StammObmannPflegenLogic::StammObmannPflegenLogic(ds::Database& db, frame::UserDi
 
 bool StammObmannPflegenLogic::open()
 {
-    try {
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (!m_colonies->isOpen()) m_colonies->open();
         m_colonies->first();
-    } catch (const ds::DbError& e) {
-        return refused(m_dialogs, e);
-    }
-    return true;
+        return true;
+    });
 }
 
 frame::FormState StammObmannPflegenLogic::state()
 {
     frame::FormState s;
     auto& rows = s.lists[kGrid];
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         for (const auto& r : m_db.queryRows(
                  "SELECT k.KolonieNr, CASE WHEN p.PNr IS NULL THEN '' ELSE p.Name || ', ' || p.Vorname END, "
                  "ifnull(k.Text, '') FROM KOLONIE k LEFT JOIN PERSON p ON p.PNr = k.MNr AND k.MNr <> 0 "
@@ -80,9 +79,8 @@ frame::FormState StammObmannPflegenLogic::state()
             rows.push_back({nr, {nr, std::get<std::string>(r[1]), std::get<std::string>(r[2])}});
         }
         s.setText(kGrid, canChange() ? std::to_string(m_colonies->field("KolonieNr").asInteger()) : std::string());
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
     s.setEnabled("ButtonAendern", canChange());
     s.setEnabled("ButtonLoeschen", canChange());
     return s;
@@ -90,22 +88,21 @@ frame::FormState StammObmannPflegenLogic::state()
 
 bool StammObmannPflegenLogic::select(const std::string& key)
 {
-    try {
-        return m_colonies->locate("KolonieNr", ds::Value{std::int64_t{std::stoll(key)}});
-    } catch (const std::exception& e) {
-        return refused(m_dialogs, e);
-    }
+    std::int64_t nr = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), nr);
+    if (error != std::errc{} || end != key.data() + key.size()) return false;  // names no colony
+    return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] { return m_colonies->locate("KolonieNr", ds::Value{nr}); });
 }
 
 std::unique_ptr<StammObmannAendernLogic> StammObmannPflegenLogic::change()
 {
     if (!canChange()) return nullptr;
-    try {
-        return std::make_unique<StammObmannAendernLogic>(m_db, m_dialogs, m_colonies->field("KolonieNr").asInteger());
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-        return nullptr;
-    }
+    std::unique_ptr<StammObmannAendernLogic> made;
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
+        made = std::make_unique<StammObmannAendernLogic>(m_db, m_dialogs, m_colonies->field("KolonieNr").asInteger());
+        return true;
+    });
+    return made;
 }
 
 bool StammObmannPflegenLogic::removeLeader()
@@ -122,13 +119,12 @@ bool StammObmannPflegenLogic::removeLeader()
 
 void StammObmannPflegenLogic::reload()
 {
-    try {
+    frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         const std::int64_t number = canChange() ? m_colonies->field("KolonieNr").asInteger() : 0;
         m_colonies->refresh();
         if (!m_colonies->locate("KolonieNr", ds::Value{number})) m_colonies->first();
-    } catch (const ds::DbError& e) {
-        refused(m_dialogs, e);
-    }
+        return true;
+    });
 }
 
 }  // namespace lumo::masterdata

@@ -11,20 +11,11 @@ bool beginRecordEdit(frame::EditSession& session, ds::Table& table, frame::UserD
     if (table.state() == ds::TableState::Edit || table.state() == ds::TableState::Insert) return true;
     if (!table.hasRecord() && !appendWhenEmpty) return false;
     if (!session.begin()) return false;
-    try {
+    return frame::runGuarded(table.database(), {.dialogs = &dialogs}, [&] {
         if (table.hasRecord()) table.edit();
         else table.append();
-    } catch (const ds::DbError& e) {
-        return refused(dialogs, e);
-    }
-    return true;
-}
-
-bool refused(frame::UserDialogs& dialogs, const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const ds::DbError*>(&e)) frame::showEngineError(dialogs, *db);
-    else dialogs.error(e.what());
-    return false;
+        return true;
+    });
 }
 
 }  // namespace lumo::masterdata

@@ -19,8 +19,4 @@ namespace lumo::masterdata {
 bool beginRecordEdit(frame::EditSession& session, ds::Table& table, frame::UserDialogs& dialogs,
                      bool appendWhenEmpty = false);
 
-// Shows an engine error and gives false, so that an operation can end with
-// `return refused(dialogs, e);`.
-bool refused(frame::UserDialogs& dialogs, const std::exception& e);
-
 }  // namespace lumo::masterdata

@@ -388,7 +388,7 @@ TEST_F(Invoices, MarkingThePersonsToBill)
     sql("INSERT INTO ARBEIT (PNr, Jahr, Anteil, Geleistet) VALUES (?, ?, 0, NULL)", {I(partnerOldWork), I(Y)});
 
     auto marked = [&](std::int64_t pnr) { return count("SELECT Rechnung FROM PERSON WHERE PNr = ?", {I(pnr)}) != 0; };
-    PersonenPruefen(db, Y, false);
+    ASSERT_TRUE(PersonenPruefen(db, Y, false, {}));
     EXPECT_TRUE(marked(p));
     EXPECT_TRUE(marked(applicant));
     EXPECT_FALSE(marked(former));
@@ -396,7 +396,7 @@ TEST_F(Invoices, MarkingThePersonsToBill)
     EXPECT_FALSE(marked(partnerOnly));
     EXPECT_TRUE(marked(partnerWithWork));
     EXPECT_FALSE(marked(partnerOldWork));
-    PersonenPruefen(db, Y, true);
+    ASSERT_TRUE(PersonenPruefen(db, Y, true, {}));
     EXPECT_TRUE(marked(former));
     EXPECT_FALSE(marked(deleted));
 }

@@ -231,7 +231,7 @@ TEST_F(Work, PreviewShowsWhatTheComputationStores)
     EXPECT_EQ(preview.state().text("LabelStatus"), "Bewerber");
 
     // The creation's computation stores the same total.
-    PersonenPruefen(db, Y, false);
+    ASSERT_TRUE(PersonenPruefen(db, Y, false, {}));
     lumo::ds::Transaction tx(db);
     InvoiceYear year(db, Y, InvoiceOptions::creation());
     auto r = Jahresrechnung(year, anna, "01.03.2026");

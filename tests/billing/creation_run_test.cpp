@@ -263,7 +263,7 @@ TEST_F(Run, AFailedPostingIsTakenBackAndTheNextRunPostsTheRest)
 TEST_F(Run, ARunThatEndedEarlyIsCompleted)
 {
     {
-        PersonenPruefen(db, Y, false);
+        ASSERT_TRUE(PersonenPruefen(db, Y, false, {}));
         CreationRun run(db, dialogs, progress);
         ASSERT_EQ(run.JahresrechnungenErstellen(Y, "02.03.2026"), 0);
     }

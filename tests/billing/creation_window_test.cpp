@@ -168,6 +168,14 @@ TEST_F(BillingWindow, EmptyListAndEngineErrors)
     ASSERT_FALSE(dialogs.errors().empty());
     for (const auto& e : dialogs.errors()) EXPECT_EQ(e.rfind("BDEFehler: Jahresrechnung ", 0), 0u) << e;
     EXPECT_FALSE(logic.invoice().exists);
+
+    // A run the engine stops before it could handle anything is shown the same way instead
+    // of escaping from the button.
+    dialogs.reset();
+    EXPECT_NO_THROW(logic.erstellenUndBuchen("01.03.2026", {}));
+    ASSERT_FALSE(dialogs.errors().empty());
+    for (const auto& e : dialogs.errors()) EXPECT_EQ(e.rfind("BDEFehler: Jahresrechnung ", 0), 0u) << e;
+    EXPECT_FALSE(db.inTransaction());
 }
 
 // The invoice date the run asks for when today's is declined: a text the date check accepts,

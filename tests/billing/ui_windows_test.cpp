@@ -301,7 +301,7 @@ TEST_F(BillingWindows, CommunityWorkIndividualAmountsAndPreview)
         shot(w, "vorschau-sonstiges");
     }
     // The computation stores the total the preview shows.
-    PersonenPruefen(db, Y, false);
+    ASSERT_TRUE(PersonenPruefen(db, Y, false, {}));
     lumo::ds::Transaction tx(db);
     InvoiceYear year(db, Y, InvoiceOptions::creation());
     EXPECT_EQ(Jahresrechnung(year, people[1], "01.03.2026").total, lumo::ds::Money::fromCents(19200));

@@ -199,6 +199,69 @@ TEST_F(UnitFixture, SessionCommitFailureKeepsTheEdit)
     EXPECT_EQ(rows("k"), 0);
 }
 
+// The guard of reads and edit steps tells the user exactly what a unit with the same report
+// would, and begins and ends no transaction of its own.
+TEST_F(UnitFixture, GuardReportsLikeAUnitAndLeavesTheTransactionAlone)
+{
+    const ds::DbError twoEntries(std::vector<std::string>{"Schlüsselverletzung", "zweiter Eintrag"}, "ARBEIT");
+    struct Case {
+        const char* name;
+        UnitReport report;
+        std::function<void()> fail;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"engine error below the message", {.message = "Nicht gelesen.", .dialogs = &dialogs},
+         [&] { throw twoEntries; }, {"Nicht gelesen.\nSchlüsselverletzung\nzweiter Eintrag"}},
+        {"one box per entry under the report's name, then the message",
+         {.message = "Fehler beim Speichern der Gemeinschaftsarbeit.", .dialogs = &dialogs, .table = "Arbeit",
+          .entryBoxes = true},
+         [&] { throw twoEntries; },
+         {"BDEFehler: Arbeit Schlüsselverletzung", "BDEFehler: Arbeit zweiter Eintrag",
+          "Fehler beim Speichern der Gemeinschaftsarbeit."}},
+        {"one box per entry under the error's table", {.dialogs = &dialogs, .entryBoxes = true},
+         [] { throw ds::DbError("kaputt", "KOLONIE"); }, {"BDEFehler: KOLONIE kaputt"}},
+        {"a failure that is not the engine's", {.dialogs = &dialogs, .entryBoxes = true},
+         [] { throw ds::MoneyOverflow("Betragsüberlauf"); }, {"Betragsüberlauf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.reset();
+        EXPECT_EQ(runUnitFor(db, c.report, [&](ds::Transaction&) -> bool { c.fail(); return true; }), UnitResult::Failed);
+        EXPECT_EQ(dialogs.errors(), c.boxes);
+        dialogs.reset();
+        EXPECT_FALSE(runGuarded(db, c.report, [&]() -> bool {
+            EXPECT_FALSE(db.inTransaction());
+            c.fail();
+            return true;
+        }));
+        EXPECT_EQ(dialogs.errors(), c.boxes);
+    }
+    dialogs.reset();
+    EXPECT_TRUE(runGuarded(db, {.dialogs = &dialogs}, [] { return true; }));
+    EXPECT_FALSE(runGuarded(db, {.dialogs = &dialogs}, [] { return false; }));  // refused: said why itself
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_THROW(runGuarded(db, {.dialogs = &dialogs}, []() -> bool { throw std::logic_error("Programmfehler"); }),
+                 std::logic_error);
+
+    // A step of an edit that fails cancels its buffer but leaves the edit to the user, and so
+    // does a failure of the window's own posting at OK.
+    ds::Table pay(db, "ZAHLUNGSART");
+    pay.open();
+    EditSession session(db, dialogs);
+    ASSERT_TRUE(session.begin());
+    insertKey("g");
+    EXPECT_FALSE(runGuarded(db, {.dialogs = &dialogs, .buffers = {&pay}}, [&]() -> bool {
+        pay.insert();
+        throw ds::DbError("kaputt");
+    }));
+    EXPECT_EQ(pay.state(), ds::TableState::Browse);
+    EXPECT_FALSE(session.commit([] { throw ds::MoneyOverflow("Betragsüberlauf"); }));
+    EXPECT_TRUE(session.active());
+    EXPECT_TRUE(session.commit());
+    EXPECT_EQ(rows("g"), 1);
+}
+
 TEST_F(UnitFixture, CloseAsksJaNeinAbbrechen)
 {
     struct Case {
