@@ -4,6 +4,8 @@
 #include "datastore/filter.h"
 #include "datastore/sort_key.h"
 
+#include <stdexcept>
+
 namespace lumo::ds {
 
 namespace {
@@ -52,6 +54,18 @@ std::string indexFilter(const TableDef& t, const IndexDef& ix)
     if (ix.filter.empty()) return {};
     return " WHERE " + compileIndexFilter(ix.filter, t).sql;
 }
+}  // namespace
+
+std::string indexConditionSql(const std::string& table, const std::string& index)
+{
+    const TableDef* t = findTable(table);
+    if (t)
+        for (const IndexDef& ix : t->indexes)
+            if (ix.name == index && !ix.filter.empty()) return compileIndexFilter(ix.filter, *t).sql;
+    throw std::logic_error("no filtered index " + table + "." + index);
+}
+
+namespace {
 // True when shorter names the first fields of longer, and longer has more.
 bool leads(const TableDef& t, const std::vector<std::string>& shorter, const std::vector<std::string>& longer)
 {

@@ -32,6 +32,10 @@ const std::vector<std::string>& indexOrder(const TableDef& t, const IndexDef& ix
 // True when the named index has a B-tree of its own (see indexOrder).
 bool hasOwnIndex(const TableDef& t, const IndexDef& ix);
 
+// The condition of a filtered index as SQL, e.g. for a query that must be served by it
+// (SQLite uses a partial index only for a query carrying its very terms).
+std::string indexConditionSql(const std::string& table, const std::string& index);
+
 struct IndexSql {
     std::string name;    // the SQL index name: table + "_" + index name
     std::string create;  // CREATE [UNIQUE] INDEX ..., exactly as SQLite keeps it in sqlite_master

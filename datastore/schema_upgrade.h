@@ -8,6 +8,7 @@
 //   2  generated sort-key columns "<Field>_sortkey", indexes ordered by them
 //   3  filtered indexes (the persons not deleted in name order)
 //   4  a named index that leads a longer one is served by it, without a tree of its own
+//   5  the invoices not yet posted in an index of their own (JAHRESRECHNUNG iUnposted)
 // A data folder below kSchemaVersion is compared with the declarations, not replayed layout by
 // layout: missing tables are created, missing fields and sort-key columns added (sort keys are
 // VIRTUAL generated columns, which ALTER TABLE can add; a changed key expression is dropped and
@@ -27,7 +28,7 @@
 
 namespace lumo::ds {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 inline constexpr const char* kSchemaSafetyFolderName = "DATEN_VOR_UMSTELLUNG";
 
 struct SchemaStep {

@@ -2,10 +2,17 @@
 
 #include "datastore/database.h"
 #include "datastore/money.h"
+#include "datastore/schema_sql.h"
 #include "datastore/sort_key.h"
 #include "datastore/table.h"
 
 namespace lumo::frame {
+
+std::string unfinishedRunQuery()
+{
+    return "SELECT count(*) FROM (SELECT 1 FROM JAHRESRECHNUNG WHERE " + ds::indexConditionSql("JAHRESRECHNUNG", "iUnposted") +
+           " AND Rechnungsjahr_sortkey = " + ds::sortKeyExpression("?1") + " AND Rechnungsjahr = ?1 LIMIT 1)";
+}
 
 std::optional<ProgramStatus> readProgramStatus(ds::Database& db)
 {
@@ -24,11 +31,10 @@ std::optional<ProgramStatus> readProgramStatus(ds::Database& db)
     // A run posts every invoice it creates: an unposted one was left by a run that did not end,
     // while creating (the year not marked created) or while posting.
     if (db.hasTable("JAHRESRECHNUNG"))
-        // Through the year index (its sort key leads it): the status is read whenever a window
-        // opens, and a scan would read every invoice of every year each time.
-        s.unfinishedRun = db.queryInt("SELECT count(*) FROM (SELECT 1 FROM JAHRESRECHNUNG WHERE Rechnungsjahr_sortkey = " +
-                                          ds::sortKeyExpression("?1") + " AND Rechnungsjahr = ?1 AND Sollstellung = 0 LIMIT 1)",
-                                      {ds::Value{std::to_string(s.Jahresrechnung)}}) > 0;
+        // Through the index of the unposted invoices, which is empty once every run has ended:
+        // the status is read whenever a window opens, and the year index alone would read every
+        // invoice of the year each time.
+        s.unfinishedRun = db.queryInt(unfinishedRunQuery(), {ds::Value{std::to_string(s.Jahresrechnung)}}) > 0;
     return s;
 }
 

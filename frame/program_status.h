@@ -54,6 +54,9 @@ struct ProgramStatus {
     bool invoicesCreated() const { return JErstellung == Jahresrechnung; }
 };
 
+// The query behind ProgramStatus::unfinishedRun (parameter: the billing year), for its plan test.
+std::string unfinishedRunQuery();
+
 // The display-mode notice of the billing windows: why nothing can be changed.
 std::string displayModeText(const ProgramStatus& status);
 

@@ -292,6 +292,10 @@ std::vector<TableDef> billingTables()
                 {"iRechnungsnr", {"Rechnungsnr"}, true},
                 {"iBezeichnung", {"Bezeichnung"}},
                 {"iRNr", {"RNr"}},  // invoice print selection and order
+                // The invoices a creation run has not posted yet: none once a run has ended. The
+                // program status asks for them whenever a window opens; through the year index it
+                // would read every invoice of the year.
+                {"iUnposted", {"Rechnungsjahr"}, false, "(Sollstellung = 'FALSE')"},
             },
         };
         auto& f = d.fields;

@@ -258,6 +258,20 @@ TEST_F(Run, AFailedPostingIsTakenBackAndTheNextRunPostsTheRest)
     lumo::test::expectReceivablesBalance(db, Y, before);
 }
 
+// The check runs whenever a window opens: it must read the unposted invoices' own index, not
+// every invoice of the year.
+TEST_F(Run, TheUnfinishedRunCheckReadsOnlyTheUnpostedInvoices)
+{
+    ASSERT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
+    std::string plan;
+    for (const auto& row : db.queryRows("EXPLAIN QUERY PLAN " + lumo::frame::unfinishedRunQuery(), {Value{std::to_string(Y)}}))
+        plan += std::get<std::string>(row.back()) + "\n";
+    EXPECT_NE(plan.find("USING COVERING INDEX JAHRESRECHNUNG_iUnposted"), std::string::npos) << plan;
+    EXPECT_FALSE(lumo::frame::readProgramStatus(db)->unfinishedRun);
+    sql("UPDATE JAHRESRECHNUNG SET Sollstellung = 0 WHERE PNr = ?", {I(berg)});
+    EXPECT_TRUE(lumo::frame::readProgramStatus(db)->unfinishedRun);
+}
+
 // A run that ended before JErstellung was written (some persons created, others not) is
 // completed by the next: one invoice per person, all posted once.
 TEST_F(Run, ARunThatEndedEarlyIsCompleted)
@@ -390,7 +404,7 @@ TEST(RunInSteps, AFailingPersonIsRolledBackAloneAndTheRestOfItsStepIsStored)
     const auto club = [&](lumo::test::DataFolder& f) {
         lumo::test::generateClub(*f.db, Y, kPersons);
         f.db->execute("UPDATE PERSON SET Name = ? WHERE PNr = ?", {Value{std::string(40, 'x')}, I(kLongName)});
-        PersonenPruefen(*f.db, Y, false);
+        ASSERT_TRUE(PersonenPruefen(*f.db, Y, false, {}));
     };
     lumo::test::DataFolder probe;
     club(probe);
