@@ -4,6 +4,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "billing/unit_report.h"
 #include "frame/unit_of_work.h"
@@ -15,8 +16,6 @@
 namespace lumo::billing {
 
 namespace {
-
-bool pending(const ds::Table& t) { return t.state() == ds::TableState::Edit || t.state() == ds::TableState::Insert; }
 
 const std::vector<frame::FieldSpec> kPriceFields = {
     {"VEREIN", "Pachtpreis1", "EditPacht1", "Pacht &1:"},
@@ -78,7 +77,7 @@ bool storeAllTyped(Typed& typed, const std::vector<frame::FieldSpec>& specs,
 
 std::string shownPrice(ds::Table& club, const std::string& field)
 {
-    if (!club.isOpen() || (!club.hasRecord() && !pending(club))) return priceText(0);
+    if (!club.isOpen() || (!club.hasRecord() && !club.isPending())) return priceText(0);
     return priceText(club.field(field).asFloat());
 }
 
@@ -86,7 +85,7 @@ std::string shownPrice(ds::Table& club, const std::string& field)
 
 void editClubRecord(ds::Table& club)
 {
-    if (pending(club)) return;
+    if (club.isPending()) return;
     club.first();
     if (club.hasRecord()) club.edit();
     else club.insert();
@@ -160,7 +159,7 @@ bool AbStammPachtLogic::ok()
 {
     if (!applyTyped()) return false;
     return m_session.commit([this] {
-        if (!pending(*m_club)) return;
+        if (!m_club->isPending()) return;
         for (const auto& f : kPriceFields) m_club->field(f.field).setFloat(Preise_runden(m_club->field(f.field).asFloat()));
     });
 }
@@ -246,7 +245,7 @@ frame::FormState AbStammBeitraegeLogic::state() const
     std::vector<frame::ListRow> rows;
     for (const auto& r : m_db.queryRows("SELECT Kennzeichen, Bezeichnung FROM BEITRAGSSTATUS WHERE Kennzeichen <> '-' "
                                         "ORDER BY Nummer"))
-        rows.push_back({std::get<std::string>(r[0]), {std::holds_alternative<std::string>(r[1]) ? std::get<std::string>(r[1]) : ""}});
+        rows.push_back({ds::textOf(r[0]), {ds::textOf(r[1])}});
     s.lists["GridStatus"] = rows;
     s.setText("GridStatus", current());
     const bool has = m_status->isOpen() && m_status->hasRecord();
@@ -256,7 +255,7 @@ frame::FormState AbStammBeitraegeLogic::state() const
         s.setEnabled(f.widget, !m_year.displayMode && has);
         s.setText(std::string("LabelWaehrung") + f.field, frame::currencyForYear(m_year.year));
     }
-    const bool club = m_club->isOpen() && (m_club->hasRecord() || pending(*m_club));
+    const bool club = m_club->isOpen() && (m_club->hasRecord() || m_club->isPending());
     s.setText("LabelBeitrag1", (club ? m_club->field("TextBeitrag1").asString() : std::string("Beitrag 1")) + ":");
     s.setText("LabelBeitrag2", (club ? m_club->field("TextBeitrag2").asString() : std::string("Beitrag 2")) + ":");
     return s;
@@ -267,7 +266,7 @@ bool AbStammBeitraegeLogic::select(const std::string& key)
     if (key == current()) return true;
     if (!applyTyped()) return false;
     try {
-        if (pending(*m_status)) m_status->post();
+        if (m_status->isPending()) m_status->post();
         return m_status->locate("Kennzeichen", ds::Value{key});
     } catch (const ds::DbError& e) {
         frame::showEngineError(m_dialogs, e);
@@ -287,7 +286,7 @@ bool AbStammBeitraegeLogic::leaveField(const frame::FieldSpec& spec)
     return storeTyped(m_typed, spec, m_dialogs, [&](const std::string& text) {
         const auto m = parseAmount(text, frame::fieldCaption(spec), m_dialogs);
         if (!m) return false;
-        if (!pending(*m_status)) m_status->edit();
+        if (!m_status->isPending()) m_status->edit();
         m_status->field(spec.field).setMoney(*m);
         return true;
     });
@@ -327,7 +326,7 @@ frame::FormState AbStammBeitraegeTextLogic::state() const
 {
     frame::FormState s;
     ds::Table& club = m_fees.club();
-    const bool has = club.isOpen() && (club.hasRecord() || pending(club));
+    const bool has = club.isOpen() && (club.hasRecord() || club.isPending());
     for (const auto& f : kNameFields) s.setText(f.widget, has ? club.field(f.field).asString() : "");
     return s;
 }
@@ -352,7 +351,7 @@ bool AbStammBeitraegeTextLogic::ok()
     try {
         bool empty = false;
         for (const auto& [field, text] : kDefaults) empty = empty || !club.hasRecord() || frame::isBlank(club.field(field).asString());
-        if (!empty && !pending(club)) return true;
+        if (!empty && !club.isPending()) return true;
         if (!m_fees.session().begin()) return false;
         editClubRecord(club);
         for (const auto& [field, text] : kDefaults)
@@ -368,7 +367,7 @@ bool AbStammBeitraegeTextLogic::ok()
 void AbStammBeitraegeTextLogic::cancel()
 {
     ds::Table& club = m_fees.club();
-    if (pending(club)) club.cancel();
+    if (club.isPending()) club.cancel();
 }
 
 }  // namespace lumo::billing

@@ -7,10 +7,6 @@
 
 namespace lumo::frame {
 
-namespace {
-bool pending(const ds::Table& t) { return t.state() == ds::TableState::Edit || t.state() == ds::TableState::Insert; }
-}  // namespace
-
 EditSession::EditSession(ds::Database& db, UserDialogs& dialogs) : m_db(db), m_dialogs(dialogs) {}
 
 EditSession::~EditSession()
@@ -43,7 +39,7 @@ bool EditSession::commit(const std::function<void()>& prepare)
     try {
         if (prepare) prepare();
         for (ds::Table* t : m_buffers)
-            if (t->isOpen() && pending(*t)) t->post();
+            if (t->isOpen() && t->isPending()) t->post();
         m_transaction->commit();
     } catch (const ds::DbError& e) {
         if (!m_transaction->active()) {
@@ -61,7 +57,7 @@ bool EditSession::commit(const std::function<void()>& prepare)
 void EditSession::cancelBuffers()
 {
     for (ds::Table* t : m_buffers)
-        if (t->isOpen() && pending(*t)) t->cancel();
+        if (t->isOpen() && t->isPending()) t->cancel();
 }
 
 void EditSession::rollback()

@@ -15,8 +15,6 @@ namespace {
 using ds::TableState;
 using ds::Value;
 
-bool isPending(const ds::Table& t) { return t.state() == TableState::Edit || t.state() == TableState::Insert; }
-
 BoardRow rowOf(ds::Database& db, ds::Table& t)
 {
     BoardRow r;
@@ -86,7 +84,7 @@ bool StammVorstandPflegenLogic::open()
 }
 
 bool StammVorstandPflegenLogic::inserting() const { return m_board->state() == TableState::Insert; }
-bool StammVorstandPflegenLogic::pending() const { return isPending(*m_board); }
+bool StammVorstandPflegenLogic::pending() const { return m_board->isPending(); }
 
 std::vector<BoardRow> StammVorstandPflegenLogic::rows()
 {
@@ -157,7 +155,7 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
 
 bool StammVorstandPflegenLogic::post()
 {
-    if (!isPending(*m_board)) return true;
+    if (!m_board->isPending()) return true;
     try {
         m_board->post();
         // Read again: the record takes its place in the order of RangNr.

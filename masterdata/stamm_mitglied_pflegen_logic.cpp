@@ -14,7 +14,7 @@ namespace lumo::masterdata {
 
 namespace {
 
-using ds::integerOf;
+using ds::intOf;
 using ds::TableState;
 using ds::textOf;
 using ds::Value;
@@ -88,8 +88,6 @@ std::string rtrimmed(std::string s)
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
-
-bool isPending(const ds::Table& t) { return t.state() == TableState::Edit || t.state() == TableState::Insert; }
 
 bool confirmDelete(UserDialogs& dialogs, const std::string& text)
 {
@@ -259,7 +257,7 @@ bool StammMitgliedPflegenLogic::startChange()
 
 bool StammMitgliedPflegenLogic::editPerson()
 {
-    if (isPending(*m_persons)) return true;
+    if (m_persons->isPending()) return true;
     if (!m_persons->hasRecord()) return false;
     m_persons->edit();
     return true;
@@ -269,7 +267,7 @@ bool StammMitgliedPflegenLogic::positionMember()
 {
     if (!hasPerson()) return false;
     // A pending membership belongs to the current person: the list cannot move while editing.
-    if (isPending(*m_member)) return true;
+    if (m_member->isPending()) return true;
     if (m_persons->state() == TableState::Insert) return false;
     return m_member->locate("MNr", Value{currentPnr()});
 }
@@ -277,14 +275,14 @@ bool StammMitgliedPflegenLogic::positionMember()
 bool StammMitgliedPflegenLogic::editMember()
 {
     if (!positionMember()) return false;
-    if (!isPending(*m_member)) m_member->edit();
+    if (!m_member->isPending()) m_member->edit();
     return true;
 }
 
 bool StammMitgliedPflegenLogic::positionPartnership()
 {
     if (!hasPerson()) return false;
-    if (isPending(*m_partnership)) return true;
+    if (m_partnership->isPending()) return true;
     if (m_persons->state() == TableState::Insert) return false;
     const Value pnr{currentPnr()};
     return m_partnership->locate("PNr1", pnr) || m_partnership->locate("PNr2", pnr);
@@ -365,11 +363,11 @@ void StammMitgliedPflegenLogic::recomputeFlags()
 
 bool StammMitgliedPflegenLogic::validateAll()
 {
-    if (isPending(*m_persons))
+    if (m_persons->isPending())
         for (const char* f : {"Name", "Vorname", "GebDat", "BDatum", "BLZ"})
             if (!leaveField(MemberRecord::Person, f)) return false;
-    if (isPending(*m_member) && !leaveField(MemberRecord::Member, "Eintrittsdatum")) return false;
-    if (isPending(*m_partnership) && !leaveField(MemberRecord::Partnership, "Datum")) return false;
+    if (m_member->isPending() && !leaveField(MemberRecord::Member, "Eintrittsdatum")) return false;
+    if (m_partnership->isPending() && !leaveField(MemberRecord::Partnership, "Datum")) return false;
     return true;
 }
 
@@ -378,8 +376,8 @@ bool StammMitgliedPflegenLogic::ok()
     if (!editing()) return true;
     if (!validateAll()) return false;
     const bool committed = m_session.commit([&] {
-        if (isPending(*m_member)) m_member->post();
-        if (isPending(*m_partnership)) m_partnership->post();
+        if (m_member->isPending()) m_member->post();
+        if (m_partnership->isPending()) m_partnership->post();
         recomputeFlags();
     });
     if (!committed) return false;
@@ -597,7 +595,7 @@ bool StammMitgliedPflegenLogic::setField(const FieldSpec& spec, const std::strin
         const bool text = t->field(name).type() == ds::FieldType::String || t->field(name).type() == ds::FieldType::Memo;
         if (rawText(*t, name) == value || (!text && t->field(name).asString() == value)) return true;
         if (!frame::acceptLength(spec, value, m_dialogs) || !startChange()) return false;
-        if (!isPending(*t)) t->edit();
+        if (!t->isPending()) t->edit();
         return frame::writeText(*t, name, value, m_dialogs, frame::fieldCaption(spec));
     });
 }
@@ -609,7 +607,7 @@ bool StammMitgliedPflegenLogic::setFlag(MemberRecord record, const std::string& 
     return attempt([&] {
         if (m_partnership->field(name).asBool() == value) return true;
         if (!startChange()) return false;
-        if (!isPending(*m_partnership)) m_partnership->edit();
+        if (!m_partnership->isPending()) m_partnership->edit();
         m_partnership->field(name).setBool(value);
         return true;
     });
@@ -637,7 +635,7 @@ bool StammMitgliedPflegenLogic::leaveField(const FieldSpec& spec)
         const std::string before = value;
         const bool valid = frame::checkField(spec, value, m_today, m_dialogs);
         // The normalised text goes back into the field (only into a record being changed).
-        if (value != before && editing() && isPending(*t)) t->field(spec.field).setString(value);
+        if (value != before && editing() && t->isPending()) t->field(spec.field).setString(value);
         return valid;
     });
 }
@@ -752,7 +750,7 @@ bool StammMitgliedPflegenLogic::leave()
         if (m_member->state() == TableState::Insert) {
             m_member->cancel();
         } else {
-            if (isPending(*m_member)) m_member->cancel();
+            if (m_member->isPending()) m_member->cancel();
             if (m_member->locate("MNr", p)) m_member->remove();
         }
         editPerson();
@@ -771,7 +769,7 @@ std::vector<FunctionRow> StammMitgliedPflegenLogic::functions()
     return listOf<FunctionRow>(
         "SELECT f.ENr, f.Funktion, s.Bezeichnung FROM FUNKTIONSTRAEGER f "
         "LEFT JOIN SONDERFUNKTION s ON s.Nr = f.Funktion WHERE f.PNr = ? ORDER BY f.ENr",
-        {Value{currentPnr()}}, [](const auto& r) { return FunctionRow{integerOf(r[0]), integerOf(r[1]), textOf(r[2])}; });
+        {Value{currentPnr()}}, [](const auto& r) { return FunctionRow{intOf(r[0]), intOf(r[1]), textOf(r[2])}; });
 }
 
 std::string StammMitgliedPflegenLogic::functionsText() { return functionsText(functions()); }
@@ -828,7 +826,7 @@ std::optional<std::int64_t> StammMitgliedPflegenLogic::award()
     attempt([&] {
         auto rows = m_db.queryRows("SELECT Auszeichnung FROM AUSZEICHNUNGSTRAEGER WHERE PNr = ? ORDER BY ENr LIMIT 1",
                                    {Value{currentPnr()}});
-        if (!rows.empty()) nr = integerOf(rows.front()[0]);
+        if (!rows.empty()) nr = intOf(rows.front()[0]);
         return true;
     });
     return nr;
@@ -938,7 +936,7 @@ bool StammMitgliedPflegenLogic::removePartner()
         if (!confirmDelete(m_dialogs, "Die Informationen zur Beziehung werden gelöscht!") || !startChange())
             return false;
         if (p2 != 0) m_touched.insert(p2);
-        if (isPending(*m_partnership)) m_partnership->cancel();
+        if (m_partnership->isPending()) m_partnership->cancel();
         if (positionPartnership()) m_partnership->remove();
         setPersonFlag(pnr, "Partner", false);
         if (p2 != 0) setPersonFlag(p2, "Partner", false);
@@ -968,7 +966,7 @@ std::vector<ChildRow> StammMitgliedPflegenLogic::children()
         "SELECT b.ENr, b.KindNr, k.Name, k.Vorname, k.GebDat, b.Bezeichnung FROM BEZIEHUNG b "
         "LEFT JOIN KIND k ON k.KindNr = b.KindNr WHERE b.PNr = ? ORDER BY k.Name, k.Vorname, b.ENr",
         {Value{currentPnr()}}, [](const auto& r) {
-            return ChildRow{integerOf(r[0]), integerOf(r[1]), textOf(r[2]), textOf(r[3]), textOf(r[4]), textOf(r[5])};
+            return ChildRow{intOf(r[0]), intOf(r[1]), textOf(r[2]), textOf(r[3]), textOf(r[4]), textOf(r[5])};
         });
 }
 
@@ -1069,7 +1067,7 @@ bool StammMitgliedPflegenLogic::removeChild(std::int64_t relationEnr)
         const Value p{currentPnr()}, e{relationEnr};
         auto rows = m_db.queryRows("SELECT KindNr FROM BEZIEHUNG WHERE ENr = ? AND PNr = ?", {e, p});
         if (rows.empty()) return false;
-        const Value k{integerOf(rows.front()[0])};
+        const Value k{intOf(rows.front()[0])};
         const bool shared = m_db.queryInt("SELECT count(*) FROM BEZIEHUNG WHERE KindNr = ? AND ENr <> ?", {k, e}) > 0;
         if (!confirmDelete(m_dialogs, shared ? "Wollen Sie die Zuordnung wirklich löschen?"
                                              : "Achtung: Wollen Sie die Daten des Kindes wirklich löschen?") ||
@@ -1127,7 +1125,7 @@ bool StammMitgliedPflegenLogic::changeGarden(const std::string& newKey)
     auto others = m_db.queryRows("SELECT MNr FROM PAECHTER WHERE " + tenancy.sql + " AND (MNr IS NULL OR MNr <> ?) LIMIT 1",
                                  tenancy.params);
     if (!others.empty()) {
-        m_dialogs.error("Garten bereits an Paechter " + personName(integerOf(others.front()[0])) + " vergeben!");
+        m_dialogs.error("Garten bereits an Paechter " + personName(intOf(others.front()[0])) + " vergeben!");
         return false;
     }
     if (!startChange()) return false;
