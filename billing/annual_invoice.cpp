@@ -19,14 +19,6 @@ namespace {
 using ds::Money;
 using ds::Value;
 
-Money moneyOf(const Value& v) { return Money::fromScaled(intOf(v)); }
-double floatOf(const Value& v)
-{
-    if (std::holds_alternative<double>(v)) return std::get<double>(v);
-    return static_cast<double>(intOf(v));
-}
-bool boolOf(const Value& v) { return intOf(v) != 0; }
-
 // Calls fn(row) for each row of a query whose first column is the PNr, in PNr order, and
 // hands it the matching inputs (the rows and the persons are both ordered by PNr).
 template <class Fn>
@@ -77,9 +69,9 @@ InvoiceYear::InvoiceYear(ds::Database& db, int year, InvoiceOptions options) : m
         "SELECT Pachtpreis1, Pachtpreis2, Pachtpreis3, Pachtpreis4, Pachtpreis5, Wohnpreis, Grundsteuerpreis FROM VEREIN "
         "LIMIT 1");
     if (!club.empty()) {
-        for (int i = 0; i < 5; ++i) m_pacht[i] = floatOf(club[0][i]);
-        m_wohnpreis = floatOf(club[0][5]);
-        m_grundpreis = floatOf(club[0][6]);
+        for (int i = 0; i < 5; ++i) m_pacht[i] = realOf(club[0][i]);
+        m_wohnpreis = realOf(club[0][5]);
+        m_grundpreis = realOf(club[0][6]);
     }
     for (const auto& r : db.queryRows("SELECT Kennzeichen, BeitragLand, BeitragVerein, Beitrag1, Beitrag2 FROM BEITRAGSSTATUS"))
         m_fees[textOf(r[0])] = FeeRow{moneyOf(r[1]), moneyOf(r[2]), moneyOf(r[3]), moneyOf(r[4])};
@@ -168,12 +160,12 @@ std::vector<InvoiceInputs> loadInvoiceInputs(ds::Database& db, int year, std::in
                   in.gbez = textOf(r[3]);
                   in.kolonie = intOf(r[4]);
                   in.kolonieText = textOf(r[5]);
-                  in.flaeche = floatOf(r[6]);
+                  in.flaeche = realOf(r[6]);
                   in.pachtpreisKlasse = intOf(r[7]);
-                  in.wohnflaeche = floatOf(r[8]);
+                  in.wohnflaeche = realOf(r[8]);
                   in.wgBerechnung = textOf(r[9]);
                   in.wohnpauschal = moneyOf(r[10]);
-                  in.grundflaeche = floatOf(r[11]);
+                  in.grundflaeche = realOf(r[11]);
                   in.gBerechnung = textOf(r[12]);
                   in.grundpauschal = moneyOf(r[13]);
               });

@@ -4,6 +4,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
@@ -14,8 +15,6 @@
 namespace lumo::billing {
 
 namespace {
-
-bool pending(const ds::Table& t) { return t.state() == ds::TableState::Edit || t.state() == ds::TableState::Insert; }
 
 const std::vector<frame::FieldSpec> kPriceFields = {
     {"VEREIN", "Pachtpreis1", "EditPacht1", "Pacht &1:"},
@@ -72,7 +71,7 @@ bool storeAllTyped(Typed& typed, const std::vector<frame::FieldSpec>& specs,
 
 std::string shownPrice(ds::Table& club, const std::string& field)
 {
-    if (!club.isOpen() || (!club.hasRecord() && !pending(club))) return priceText(0);
+    if (!club.isOpen() || (!club.hasRecord() && !club.isPending())) return priceText(0);
     return priceText(club.field(field).asFloat());
 }
 
@@ -80,7 +79,7 @@ std::string shownPrice(ds::Table& club, const std::string& field)
 
 void editClubRecord(ds::Table& club)
 {
-    if (pending(club)) return;
+    if (club.isPending()) return;
     club.first();
     if (club.hasRecord()) club.edit();
     else club.insert();
@@ -153,7 +152,7 @@ bool AbStammPachtLogic::ok()
 {
     if (!applyTyped()) return false;
     return m_session.commit([this] {
-        if (!pending(*m_club)) return;
+        if (!m_club->isPending()) return;
         for (const auto& f : kPriceFields) m_club->field(f.field).setFloat(Preise_runden(m_club->field(f.field).asFloat()));
     });
 }
@@ -237,7 +236,7 @@ frame::FormState AbStammBeitraegeLogic::state() const
     std::vector<frame::ListRow> rows;
     for (const auto& r : m_db.queryRows("SELECT Kennzeichen, Bezeichnung FROM BEITRAGSSTATUS WHERE Kennzeichen <> '-' "
                                         "ORDER BY Nummer"))
-        rows.push_back({std::get<std::string>(r[0]), {std::holds_alternative<std::string>(r[1]) ? std::get<std::string>(r[1]) : ""}});
+        rows.push_back({ds::textOf(r[0]), {ds::textOf(r[1])}});
     s.lists["GridStatus"] = rows;
     s.setText("GridStatus", current());
     const bool has = m_status->isOpen() && m_status->hasRecord();
@@ -247,7 +246,7 @@ frame::FormState AbStammBeitraegeLogic::state() const
         s.setEnabled(f.widget, !m_year.displayMode && has);
         s.setText(std::string("LabelWaehrung") + f.field, frame::currencyForYear(m_year.year));
     }
-    const bool club = m_club->isOpen() && (m_club->hasRecord() || pending(*m_club));
+    const bool club = m_club->isOpen() && (m_club->hasRecord() || m_club->isPending());
     s.setText("LabelBeitrag1", (club ? m_club->field("TextBeitrag1").asString() : std::string("Beitrag 1")) + ":");
     s.setText("LabelBeitrag2", (club ? m_club->field("TextBeitrag2").asString() : std::string("Beitrag 2")) + ":");
     return s;
@@ -258,7 +257,7 @@ bool AbStammBeitraegeLogic::select(const std::string& key)
     if (key == current()) return true;
     if (!applyTyped()) return false;
     return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
-        if (pending(*m_status)) m_status->post();
+        if (m_status->isPending()) m_status->post();
         return m_status->locate("Kennzeichen", ds::Value{key});
     });
 }
@@ -275,7 +274,7 @@ bool AbStammBeitraegeLogic::leaveField(const frame::FieldSpec& spec)
     return storeTyped(m_db, m_typed, spec, m_dialogs, [&](const std::string& text) {
         const auto m = parseAmount(text, frame::fieldCaption(spec), m_dialogs);
         if (!m) return false;
-        if (!pending(*m_status)) m_status->edit();
+        if (!m_status->isPending()) m_status->edit();
         m_status->field(spec.field).setMoney(*m);
         return true;
     });
@@ -315,7 +314,7 @@ frame::FormState AbStammBeitraegeTextLogic::state() const
 {
     frame::FormState s;
     ds::Table& club = m_fees.club();
-    const bool has = club.isOpen() && (club.hasRecord() || pending(club));
+    const bool has = club.isOpen() && (club.hasRecord() || club.isPending());
     for (const auto& f : kNameFields) s.setText(f.widget, has ? club.field(f.field).asString() : "");
     return s;
 }
@@ -337,7 +336,7 @@ bool AbStammBeitraegeTextLogic::ok()
     return frame::runGuarded(m_fees.club().database(), {.dialogs = &m_fees.dialogs()}, [&] {
         bool empty = false;
         for (const auto& [field, text] : kDefaults) empty = empty || !club.hasRecord() || frame::isBlank(club.field(field).asString());
-        if (!empty && !pending(club)) return true;
+        if (!empty && !club.isPending()) return true;
         if (!m_fees.session().begin()) return false;
         editClubRecord(club);
         for (const auto& [field, text] : kDefaults)
@@ -350,7 +349,7 @@ bool AbStammBeitraegeTextLogic::ok()
 void AbStammBeitraegeTextLogic::cancel()
 {
     ds::Table& club = m_fees.club();
-    if (pending(club)) club.cancel();
+    if (club.isPending()) club.cancel();
 }
 
 }  // namespace lumo::billing

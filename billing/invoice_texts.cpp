@@ -5,14 +5,13 @@
 #include "datastore/field_convert.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::billing {
 
 namespace {
-
-bool pending(const ds::Table& t) { return t.state() == ds::TableState::Edit || t.state() == ds::TableState::Insert; }
 
 const char* const kLineWidgets[kInvoiceTextLines] = {"EditZeile1", "EditZeile2", "EditZeile3", "EditZeile4", "EditZeile5",
                                                      "EditZeile6", "EditZeile7", "EditZeile8", "EditZeile9", "EditZeile10"};
@@ -99,14 +98,14 @@ frame::FormState AbStammRechnungstexteLogic::state() const
 {
     frame::FormState s;
     s.setText("LabelJahr", yearHeader(m_year.year));
-    const bool club = m_club->isOpen() && (m_club->hasRecord() || pending(*m_club));
+    const bool club = m_club->isOpen() && (m_club->hasRecord() || m_club->isPending());
     s.setText(kGemArbeit.widget, club ? m_club->field(kGemArbeit.field).asString() : "");
     s.setText(kKurzGemArbeit.widget, club ? m_club->field(kKurzGemArbeit.field).asString() : "");
     std::vector<frame::ListRow> rows;
     for (const auto& r : m_db.queryRows("SELECT Kennzeichen, Bezeichnung FROM RECHNUNGSTEXT WHERE Jahr = ? ORDER BY "
                                         "Kennzeichen",
                                         {ds::Value{std::int64_t{m_year.year}}}))
-        rows.push_back({std::get<std::string>(r[0]), {std::holds_alternative<std::string>(r[1]) ? std::get<std::string>(r[1]) : ""}});
+        rows.push_back({ds::textOf(r[0]), {ds::textOf(r[1])}});
     s.lists["GridTexte"] = rows;
     s.setText("GridTexte", current());
     const bool has = m_texts->isOpen() && m_texts->hasRecord();
@@ -122,7 +121,7 @@ frame::FormState AbStammRechnungstexteLogic::state() const
 
 void AbStammRechnungstexteLogic::blankLinesEmpty()
 {
-    if (!pending(*m_texts)) return;
+    if (!m_texts->isPending()) return;
     for (const auto& f : lineFields())
         if (frame::isBlank(m_texts->field(f.field).asString())) m_texts->field(f.field).setString("");
 }
@@ -131,7 +130,7 @@ bool AbStammRechnungstexteLogic::select(const std::string& kennzeichen)
 {
     if (kennzeichen == current()) return true;
     return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
-        if (pending(*m_texts)) {
+        if (m_texts->isPending()) {
             blankLinesEmpty();
             m_texts->post();
         }
@@ -151,7 +150,7 @@ bool AbStammRechnungstexteLogic::setField(const frame::FieldSpec& spec, const st
         ds::Table& t = isLine(spec) ? *m_texts : *m_club;
         if (isLine(spec)) {
             if (!m_texts->hasRecord()) return false;
-            if (!pending(t)) t.edit();
+            if (!t.isPending()) t.edit();
         } else {
             editClubRecord(t);
         }
@@ -161,14 +160,14 @@ bool AbStammRechnungstexteLogic::setField(const frame::FieldSpec& spec, const st
 
 bool AbStammRechnungstexteLogic::leaveField(const frame::FieldSpec& spec)
 {
-    if (isLine(spec) || !pending(*m_club)) return true;
+    if (isLine(spec) || !m_club->isPending()) return true;
     std::string text = m_club->field(spec.field).asString();
     return frame::checkField(spec, text, frame::today(), m_dialogs);
 }
 
 bool AbStammRechnungstexteLogic::ok()
 {
-    if (pending(*m_club) && (!leaveField(kGemArbeit) || !leaveField(kKurzGemArbeit))) return false;
+    if (m_club->isPending() && (!leaveField(kGemArbeit) || !leaveField(kKurzGemArbeit))) return false;
     return m_session.commit([this] { blankLinesEmpty(); });
 }
 

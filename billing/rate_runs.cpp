@@ -20,7 +20,7 @@ using ds::Value;
 std::vector<std::int64_t> keys(ds::Database& db, const std::string& sql, const std::vector<Value>& params)
 {
     std::vector<std::int64_t> r;
-    for (const auto& row : db.queryRows(sql, params)) r.push_back(std::get<std::int64_t>(row[0]));
+    for (const auto& row : db.queryRows(sql, params)) r.push_back(intOf(row[0]));
     return r;
 }
 

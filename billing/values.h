@@ -1,16 +1,19 @@
 #pragma once
-// Reading the values of SQL result rows (ds::Database::queryRows) in the billing logic.
+// Query values in the billing logic: `I` makes an integer parameter, and the rows are read
+// with the data store's readers (datastore/value_convert.h), brought into this namespace so
+// that billing code reads them as every other library does.
 
-#include "datastore/value.h"
+#include "datastore/value_convert.h"
 
 #include <cstdint>
-#include <string>
 
 namespace lumo::billing {
 
 inline ds::Value I(std::int64_t v) { return ds::Value{v}; }
-// An empty value reads as 0 / "".
-inline std::int64_t intOf(const ds::Value& v) { return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0; }
-inline std::string textOf(const ds::Value& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""; }
+using ds::boolOf;
+using ds::intOf;
+using ds::moneyOf;
+using ds::realOf;
+using ds::textOf;
 
 }  // namespace lumo::billing

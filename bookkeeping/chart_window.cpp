@@ -5,6 +5,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
@@ -19,8 +20,7 @@ std::string codeText(ds::Database& db, const char* table, const std::string& key
 {
     const auto rows = db.queryRows(std::string("SELECT Bezeichnung FROM ") + table + " WHERE Kennzeichen = ?",
                                    {Value{key}});
-    if (rows.empty() || rows[0].empty() || !std::holds_alternative<std::string>(rows[0][0])) return {};
-    return std::get<std::string>(rows[0][0]);
+    return rows.empty() ? std::string() : ds::textOf(rows[0][0]);
 }
 
 }  // namespace
@@ -120,8 +120,7 @@ frame::FormState BuchStammKPlanLogic::state() const
                                                     : "SELECT Bezeichnung FROM VERMOEGENSPOSTEN WHERE VPNr = ?",
                                              {Value{g->abschlussposten}});
             item = std::to_string(g->abschlussposten);
-            if (!rows.empty() && std::holds_alternative<std::string>(rows[0][0]))
-                item += "  " + std::get<std::string>(rows[0][0]);
+            if (!rows.empty() && !ds::textOf(rows[0][0]).empty()) item += "  " + ds::textOf(rows[0][0]);
         }
     }
     s.setText("LabelKontoNr", knr);

@@ -4,6 +4,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
@@ -32,9 +33,8 @@ std::vector<std::string> paymentRolesOfAccount(ds::Database& db, std::int64_t kn
     for (const auto& r : db.queryRows("SELECT Kennzeichen, Bezeichnung FROM ZAHLUNGSSTEUERUNG WHERE KontoNr = ? "
                                       "ORDER BY Kennzeichen",
                                       {Value{knr}})) {
-        const std::string* name = std::get_if<std::string>(&r[1]);
-        const std::string* key = std::get_if<std::string>(&r[0]);
-        names.push_back(name && !name->empty() ? *name : key ? *key : std::string());
+        const std::string name = ds::textOf(r[1]);
+        names.push_back(!name.empty() ? name : ds::textOf(r[0]));
     }
     return names;
 }

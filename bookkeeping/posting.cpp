@@ -4,6 +4,7 @@
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/database.h"
 #include "datastore/table.h"
+#include "datastore/value_convert.h"
 #include "frame/user_dialogs.h"
 
 namespace lumo::bookkeeping {
@@ -48,9 +49,6 @@ struct Booking {
     bool posted = false;
 };
 
-std::int64_t intOf(const Value& v) { return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0; }
-std::string textOf(const Value& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string(); }
-
 std::optional<Booking> readBooking(ds::Database& db, std::int64_t bnr)
 {
     const auto rows = db.queryRows("SELECT Jahr, Konto, Gegenkonto, Buchungstyp, Steuerschluessel, Prozent, Betrag, "
@@ -59,19 +57,19 @@ std::optional<Booking> readBooking(ds::Database& db, std::int64_t bnr)
     if (rows.empty()) return std::nullopt;
     const auto& r = rows[0];
     Booking b;
-    b.year = static_cast<int>(intOf(r[0]));
-    b.konto = intOf(r[1]);
-    b.gegenkonto = intOf(r[2]);
-    if (!parseSide(textOf(r[3]), b.side))
+    b.year = static_cast<int>(ds::intOf(r[0]));
+    b.konto = ds::intOf(r[1]);
+    b.gegenkonto = ds::intOf(r[2]);
+    if (!parseSide(ds::textOf(r[3]), b.side))
         throw PostingError("Buchung " + std::to_string(bnr) + ": Buchungstyp muss s oder h sein");
-    b.key = textOf(r[4]);
-    b.percent = std::holds_alternative<double>(r[5]) ? std::get<double>(r[5]) : static_cast<double>(intOf(r[5]));
-    b.amount = Money::fromScaled(intOf(r[6]));
-    b.posted = intOf(r[7]) != 0;
-    b.steuerkonto = intOf(r[8]);
-    if (b.steuerkonto != 0 && !parseSide(textOf(r[9]), b.taxSide))
+    b.key = ds::textOf(r[4]);
+    b.percent = ds::realOf(r[5]);
+    b.amount = ds::moneyOf(r[6]);
+    b.posted = ds::boolOf(r[7]);
+    b.steuerkonto = ds::intOf(r[8]);
+    if (b.steuerkonto != 0 && !parseSide(ds::textOf(r[9]), b.taxSide))
         throw PostingError("Buchung " + std::to_string(bnr) + ": Steuertyp muss s oder h sein");
-    b.tax = Money::fromScaled(intOf(r[10]));
+    b.tax = ds::moneyOf(r[10]);
     return b;
 }
 
@@ -92,10 +90,7 @@ const Posting::AccountInfo& Posting::account(std::int64_t iknr)
                                      "LEFT JOIN KONTENRAHMEN r ON r.Kgr = k.Kontengruppe WHERE k.IKNr = ?",
                                      {Value{iknr}});
     if (rows.empty()) throw ds::DbError("Konto " + std::to_string(iknr) + " nicht gefunden", "KONTO");
-    AccountInfo info;
-    if (auto k = std::get_if<std::int64_t>(&rows[0][0])) info.knr = *k;
-    if (auto s = std::get_if<std::string>(&rows[0][1])) info.steuerart = *s;
-    return m_accounts.emplace(iknr, info).first->second;
+    return m_accounts.emplace(iknr, AccountInfo{ds::intOf(rows[0][0]), ds::textOf(rows[0][1])}).first->second;
 }
 
 std::int64_t Posting::accountNumber(std::int64_t iknr)

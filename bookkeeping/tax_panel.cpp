@@ -1,6 +1,7 @@
 #include "bookkeeping/tax_panel.h"
 
 #include "datastore/database.h"
+#include "datastore/value_convert.h"
 
 namespace lumo::bookkeeping {
 
@@ -22,7 +23,7 @@ void BuchStammKPlanSteuerLogic::setGroup(const std::optional<AccountGroup>& grou
     }
     m_offered = offeredTaxKeys(m_db, group->steuerart);
     const auto rows = m_db.queryRows("SELECT Bezeichnung FROM STEUER WHERE Kennzeichen = ?", {ds::Value{group->steuerart}});
-    if (!rows.empty() && std::holds_alternative<std::string>(rows[0][0])) m_taxKindText = std::get<std::string>(rows[0][0]);
+    if (!rows.empty()) m_taxKindText = ds::textOf(rows[0][0]);
     m_choice = normalizedTaxChoice(*group, current);
     if (!chooseKey(m_choice.key)) m_choice = TaxChoice{};
 }

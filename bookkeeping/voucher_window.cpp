@@ -6,6 +6,7 @@
 #include "datastore/database.h"
 #include "datastore/table.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
 #include "frame/unit_of_work.h"
@@ -205,9 +206,9 @@ bool BuchBuchVorlaufLogic::lookUp(bool contra)
         {Value{static_cast<std::int64_t>(m_year)}, Value{knr}});
     if (rows.empty()) return true;
     const auto& r = rows[0];
-    info.iknr = std::get<std::int64_t>(r[0]);
+    info.iknr = ds::intOf(r[0]);
     info.knr = knr;
-    info.automatic = std::holds_alternative<std::int64_t>(r[1]) && std::get<std::int64_t>(r[1]) != 0;
+    info.automatic = ds::boolOf(r[1]);
     if (auto k = std::get_if<std::string>(&r[2])) info.taxKey = *k;
     const std::string kind = std::holds_alternative<std::string>(r[3]) ? std::get<std::string>(r[3]) : "-";
     info.output = kind == "m";
@@ -478,8 +479,8 @@ bool BuchBuchVorlaufLogic::confirmGroupSum(bool ask)
     if (last.empty()) return false;
     Input in;
     in.zeile = m_nextLine;
-    in.datum = std::get<std::string>(last[0][0]);
-    in.account.iknr = std::get<std::int64_t>(last[0][1]);
+    in.datum = ds::textOf(last[0][0]);
+    in.account.iknr = ds::intOf(last[0][1]);
     in.side = m_sum >= Money() ? m_refSide : (m_refSide == "s" ? "h" : "s");
     in.betrag = (m_sum < Money() ? -m_sum : m_sum).toStringUngrouped();
     in.belegnr = kGroupSumText;
@@ -543,7 +544,7 @@ bool BuchBuchVorlaufLogic::isSumRow()
     const std::int64_t knr = [&] {
         const auto rows = m_db.queryRows("SELECT KNr FROM KONTO WHERE IKNr = ?",
                                          {Value{m_vouchers->field("Gegenkonto").asInteger()}});
-        return rows.empty() ? std::int64_t{0} : std::get<std::int64_t>(rows[0][0]);
+        return rows.empty() ? std::int64_t{0} : ds::intOf(rows[0][0]);
     }();
     return knr == kCarryForwardAccount || knr == kGroupSumAccount;
 }
@@ -564,7 +565,7 @@ void BuchBuchVorlaufLogic::loadInput(Input& in)
     for (bool contra : {false, true}) {
         const auto rows = m_db.queryRows("SELECT KNr FROM KONTO WHERE IKNr = ?",
                                          {Value{t.field(contra ? "Gegenkonto" : "Konto").asInteger()}});
-        if (!rows.empty()) (contra ? in.gegenkonto : in.konto) = std::to_string(std::get<std::int64_t>(rows[0][0]));
+        if (!rows.empty()) (contra ? in.gegenkonto : in.konto) = std::to_string(ds::intOf(rows[0][0]));
     }
     const std::string key = in.taxKey;
     m_input = in;
@@ -656,10 +657,9 @@ bool BuchBuchVorlaufLogic::postAll()
 {
     const auto last = m_db.queryRows("SELECT Nr, Belegnr FROM VORBUCHUNG WHERE Jahr = ? ORDER BY Zeile DESC LIMIT 1",
                                      {Value{static_cast<std::int64_t>(m_year)}});
-    if (!last.empty() && std::holds_alternative<std::string>(last[0][1]) &&
-        std::get<std::string>(last[0][1]) == kCarryForwardText) {
+    if (!last.empty() && ds::textOf(last[0][1]) == kCarryForwardText) {
         // A group that holds only its carry-forward row has nothing to post: the row goes.
-        const std::int64_t nr = std::get<std::int64_t>(last[0][0]);
+        const std::int64_t nr = ds::intOf(last[0][0]);
         frame::runUnit(m_db, unitReport(), [&](ds::Transaction&) {
             m_db.execute("DELETE FROM VORBUCHUNG WHERE Nr = ?", {Value{nr}});
             return true;
@@ -708,8 +708,7 @@ void BuchBuchVorlaufLogic::takeChosenAccount(bool contra)
 std::string BuchBuchVorlaufLogic::accountName(std::int64_t iknr)
 {
     const auto rows = m_db.queryRows("SELECT Bezeichnung FROM KONTO WHERE IKNr = ?", {Value{iknr}});
-    return rows.empty() || !std::holds_alternative<std::string>(rows[0][0]) ? std::string()
-                                                                             : std::get<std::string>(rows[0][0]);
+    return rows.empty() ? std::string() : ds::textOf(rows[0][0]);
 }
 
 void BuchBuchVorlaufLogic::selectRow(const std::string& key)
@@ -797,17 +796,11 @@ frame::FormState BuchBuchVorlaufLogic::state()
              "FROM VORBUCHUNG v LEFT JOIN KONTO k ON k.IKNr = v.Konto LEFT JOIN KONTO g ON g.IKNr = v.Gegenkonto "
              "WHERE v.Jahr = ? ORDER BY v.Zeile",
              {Value{static_cast<std::int64_t>(m_year)}})) {
-        auto cell = [](const Value& v) {
-            if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-            if (auto t = std::get_if<std::string>(&v)) return *t;
-            return std::string();
-        };
-        const std::string key = cell(r[8]);
-        rows.push_back({cell(r[0]),
-                        {cell(r[1]), cell(r[2]), cell(r[3]), cell(r[4]), cell(r[5]), cell(r[6]),
-                         Money::fromScaled(std::holds_alternative<std::int64_t>(r[7]) ? std::get<std::int64_t>(r[7]) : 0)
-                             .toString(),
-                         key == kTaxKeyNone ? std::string() : key, cell(r[9])}});
+        using ds::textOf;
+        const std::string key = textOf(r[8]);
+        rows.push_back({textOf(r[0]),
+                        {textOf(r[1]), textOf(r[2]), textOf(r[3]), textOf(r[4]), textOf(r[5]), textOf(r[6]),
+                         ds::moneyOf(r[7]).toString(), key == kTaxKeyNone ? std::string() : key, textOf(r[9])}});
     }
     s.lists[kVoucherGrid] = std::move(rows);
     s.setText(kVoucherGrid, m_vouchers->hasRecord() ? std::to_string(m_vouchers->field("Nr").asInteger()) : "");

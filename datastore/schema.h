@@ -37,8 +37,9 @@ struct IndexDef {
     // When set (a filter expression without parameters), the SQL index holds only the rows
     // this filter lets through. A view filtered the same way then counts and skips its rows
     // inside the index instead of reading each row for the filter; the grid's position of a
-    // found record on a large table depends on it.
-    std::string filter;
+    // found record on a large table depends on it. Empty by default, also where an index is
+    // declared by its name and fields alone.
+    std::string filter{};
 };
 
 struct TableDef {

@@ -6,6 +6,7 @@
 #include "datastore/schema_sql.h"
 #include "datastore/sort_key.h"
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 
 #include <QDateTime>
 
@@ -26,11 +27,6 @@ std::string upperCase(std::string s)
     return s;
 }
 
-std::string text(const Value& v)
-{
-    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
-}
-
 // The live layout of one table.
 struct LiveTable {
     std::string sql;                              // its CREATE TABLE as SQLite keeps it
@@ -42,13 +38,13 @@ LiveTable readLive(Database& db, const std::string& table)
 {
     LiveTable live;
     auto rows = db.queryRows("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {Value{table}});
-    if (!rows.empty()) live.sql = text(rows[0][0]);
+    if (!rows.empty()) live.sql = textOf(rows[0][0]);
     for (const auto& row : db.queryRows("SELECT name FROM pragma_table_xinfo(?)", {Value{table}}))
-        live.columns.insert(upperCase(text(row[0])));
+        live.columns.insert(upperCase(textOf(row[0])));
     for (const auto& row :
          db.queryRows("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
                       {Value{table}}))
-        live.indexes[text(row[0])] = text(row[1]);
+        live.indexes[textOf(row[0])] = textOf(row[1]);
     return live;
 }
 

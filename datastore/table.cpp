@@ -144,7 +144,7 @@ void Table::requireBrowse()
 void Table::checkBrowse()
 {
     requireOpen();
-    if (m_state == TableState::Edit || m_state == TableState::Insert) post();
+    if (isPending()) post();
 }
 
 // ---------------------------------------------------------------- view settings
@@ -764,7 +764,7 @@ void Table::insert()
 void Table::edit()
 {
     requireOpen();
-    if (m_state == TableState::Edit || m_state == TableState::Insert) return;
+    if (isPending()) return;
     settle();
     if (!m_hasRecord) throw DbError("Tabelle " + m_name + " hat keinen aktuellen Datensatz zum Bearbeiten.", m_name);
     m_saved = m_buf;
@@ -964,7 +964,7 @@ const Value& Table::bufferValue(int i) const
 void Table::setBufferValue(int i, Value v)
 {
     requireOpen();
-    if (m_state != TableState::Edit && m_state != TableState::Insert)
+    if (!isPending())
         throw DbError("Tabelle " + m_name + " ist nicht im Bearbeitungsmodus.", m_name);
     m_buf[static_cast<size_t>(i)] = std::move(v);
     m_dirty[static_cast<size_t>(i)] = true;

@@ -114,6 +114,8 @@ public:
     void close();
     bool isOpen() const { return m_state != TableState::Closed; }
     TableState state() const { return m_state; }
+    // The current record is being changed or inserted: its buffer holds what post() writes.
+    bool isPending() const { return m_state == TableState::Edit || m_state == TableState::Insert; }
     Database& database() { return m_db; }
 
     // --- order, filter, range, master link ---

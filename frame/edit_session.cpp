@@ -7,10 +7,6 @@
 
 namespace lumo::frame {
 
-namespace {
-bool pending(const ds::Table& t) { return t.state() == ds::TableState::Edit || t.state() == ds::TableState::Insert; }
-}  // namespace
-
 EditSession::EditSession(ds::Database& db, UserDialogs& dialogs) : m_db(db), m_dialogs(dialogs) {}
 
 EditSession::~EditSession()
@@ -47,7 +43,7 @@ bool EditSession::commit(const std::function<void()>& prepare)
     const bool done = runGuarded(m_db, {.dialogs = &m_dialogs, .onFailure = failed}, [&] {
         if (prepare) prepare();
         for (ds::Table* t : m_buffers)
-            if (t->isOpen() && pending(*t)) t->post();
+            if (t->isOpen() && t->isPending()) t->post();
         m_transaction->commit();
         return true;
     });
@@ -58,7 +54,7 @@ bool EditSession::commit(const std::function<void()>& prepare)
 void EditSession::cancelBuffers()
 {
     for (ds::Table* t : m_buffers)
-        if (t->isOpen() && pending(*t)) t->cancel();
+        if (t->isOpen() && t->isPending()) t->cancel();
 }
 
 void EditSession::rollback()

@@ -2,6 +2,7 @@
 
 #include "datastore/database.h"
 #include "datastore/engine_errors.h"
+#include "datastore/value_convert.h"
 #include "frame/user_dialogs.h"
 
 #include <fstream>
@@ -45,8 +46,7 @@ std::vector<std::string> TFProtDruck::lines()
 {
     std::vector<std::string> out;
     for (const auto& row : m_db.queryRows("SELECT Text FROM PROTOKOLL ORDER BY Nr")) {
-        const auto* text = row.empty() ? nullptr : std::get_if<std::string>(&row[0]);
-        out.push_back(text ? *text : std::string{});
+        out.push_back(row.empty() ? std::string() : ds::textOf(row[0]));
     }
     return out;
 }

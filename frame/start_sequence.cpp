@@ -9,6 +9,7 @@
 #include "datastore/folders.h"
 #include "datastore/schema_upgrade.h"
 #include "datastore/table.h"
+#include "datastore/value_convert.h"
 #include "frame/number.h"
 #include "frame/program_status.h"
 #include "frame/tab_func.h"
@@ -499,10 +500,7 @@ CloseResult StartSequence::backupQuestion()
             auto rows = m_db.queryRows("SELECT SDatum, SZeit FROM PROGRAMMSTATUS ORDER BY Nr LIMIT 1");
             // A data folder that was never initialised holds nothing to back up.
             if (!rows.empty()) {
-                auto text = [](const Value& v) {
-                    return std::holds_alternative<std::string>(v) ? QString::fromStdString(std::get<std::string>(v))
-                                                                  : QString();
-                };
+                auto text = [](const Value& v) { return QString::fromStdString(ds::textOf(v)); };
                 const QDate sDatum = QDate::fromString(text(rows[0][0]), Qt::ISODate);
                 const QTime sZeit = QTime::fromString(text(rows[0][1]), Qt::ISODate);
                 const QDateTime now = m_now();

@@ -28,7 +28,7 @@ void cancelBuffers(const UnitReport& report)
 {
     for (ds::Table* t : report.buffers) {
         try {
-            if (t && (t->state() == ds::TableState::Edit || t->state() == ds::TableState::Insert)) t->cancel();
+            if (t && t->isPending()) t->cancel();
         } catch (const std::exception&) {
             // a buffer that cannot be cancelled is dropped with the rollback
         }

@@ -88,7 +88,7 @@ std::optional<ParticipantRun> ParticipantListLogic::run(const RateChoice& choose
                 const std::optional<std::int64_t> rate = chooseRate(billing::graduatedRateRows(m_db, d->key));
                 if (!rate) return false;
                 const auto names = m_db.queryRows("SELECT Bezeichnung FROM STAFFELBEITRAG WHERE ENr = ?", {I(*rate)});
-                r.heading += " - Staffelbeitrag: " + (names.empty() ? std::string() : billing::textOf(names[0][0]));
+                r.heading += " - Staffelbeitrag: " + (names.empty() ? std::string() : ds::textOf(names[0][0]));
                 r.filter = "(StaffelNr = " + std::to_string(*rate) + ")and " + definition;
                 selection += " AND StaffelNr = ?";
                 params.push_back(I(*rate));

@@ -16,8 +16,6 @@ namespace {
 using ds::TableState;
 using ds::Value;
 
-bool isPending(const ds::Table& t) { return t.state() == TableState::Edit || t.state() == TableState::Insert; }
-
 BoardRow rowOf(ds::Database& db, ds::Table& t)
 {
     BoardRow r;
@@ -84,7 +82,7 @@ bool StammVorstandPflegenLogic::open()
 }
 
 bool StammVorstandPflegenLogic::inserting() const { return m_board->state() == TableState::Insert; }
-bool StammVorstandPflegenLogic::pending() const { return isPending(*m_board); }
+bool StammVorstandPflegenLogic::pending() const { return m_board->isPending(); }
 
 std::vector<BoardRow> StammVorstandPflegenLogic::rows()
 {
@@ -150,7 +148,7 @@ bool StammVorstandPflegenLogic::setField(const std::string& name, const std::str
 
 bool StammVorstandPflegenLogic::post()
 {
-    if (!isPending(*m_board)) return true;
+    if (!m_board->isPending()) return true;
     return frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         m_board->post();
         // Read again: the record takes its place in the order of RangNr.

@@ -66,7 +66,7 @@ frame::FormState StammVereinPflegenLogic::state()
 
 bool StammVereinPflegenLogic::hasRecord() const
 {
-    const bool pending = m_club->state() == ds::TableState::Edit || m_club->state() == ds::TableState::Insert;
+    const bool pending = m_club->isPending();
     return m_club->isOpen() && (m_club->hasRecord() || pending);
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/colony_logic.h"
 
 #include "datastore/transaction.h"
+#include "datastore/value_convert.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/member_choice.h"
@@ -47,8 +48,8 @@ void computeColony(ds::Database& db, ds::Table& colonies, const frame::DateParts
 {
     const Value number{colonies.field("KolonieNr").asInteger()};
     const auto rows = db.queryRows("SELECT total(Flaeche), count(*) FROM GARTEN WHERE Kolonie = ?", {number});
-    const double sum = std::holds_alternative<double>(rows[0][0]) ? std::get<double>(rows[0][0]) : 0.0;
-    const std::int64_t count = std::holds_alternative<std::int64_t>(rows[0][1]) ? std::get<std::int64_t>(rows[0][1]) : 0;
+    const double sum = ds::realOf(rows[0][0]);
+    const std::int64_t count = ds::intOf(rows[0][1]);
     // An empty target is no target: 0, so that the difference is still a number.
     const double target = colonies.field("QMSoll").asFloat();
     colonies.field("QMSumme").setFloat(sum);
@@ -112,7 +113,7 @@ int StammKolonieLogic::recompute()
     std::vector<std::int64_t> numbers;
     if (!frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
             for (const auto& row : m_db.queryRows("SELECT KolonieNr FROM KOLONIE ORDER BY KolonieNr"))
-                numbers.push_back(std::holds_alternative<std::int64_t>(row[0]) ? std::get<std::int64_t>(row[0]) : 0);
+                numbers.push_back(ds::intOf(row[0]));
             return true;
         }))
         return 1;

@@ -1,5 +1,6 @@
 #include "masterdata/garden_logic.h"
 
+#include "datastore/value_convert.h"
 #include "frame/program_status.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
@@ -115,13 +116,13 @@ frame::FormState StammGartenPflegenLogic::state()
     frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         if (garden) {
             const GardenKeyMatch tenancy = matchGardenKey(m_db, "t.GNr", m_gardens->field("GNr").asString());
-            const auto t = m_db.queryRows("SELECT p.Name || ', ' || p.Vorname FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
+            const auto t = m_db.queryRows("SELECT ifnull(p.Name, '') || ', ' || ifnull(p.Vorname, '') FROM PAECHTER t JOIN PERSON p ON p.PNr = t.MNr "
                                           "WHERE " + tenancy.sql + " ORDER BY t.rowid LIMIT 1",
                                           tenancy.params);
-            tenant = t.empty() ? "– frei –" : std::get<std::string>(t[0][0]);
+            tenant = t.empty() ? "– frei –" : ds::textOf(t[0][0]);
             const auto k = m_db.queryRows("SELECT Text FROM KOLONIE WHERE KolonieNr = ?",
                                           {Value{m_gardens->field("Kolonie").asInteger()}});
-            if (!k.empty() && std::holds_alternative<std::string>(k[0][0])) colony = std::get<std::string>(k[0][0]);
+            if (!k.empty()) colony = ds::textOf(k[0][0]);
         }
         return true;
     });

@@ -1,5 +1,6 @@
 #include "masterdata/leader_logic.h"
 
+#include "datastore/value_convert.h"
 #include "frame/unit_of_work.h"
 #include "frame/user_dialogs.h"
 #include "masterdata/member_choice.h"
@@ -72,11 +73,11 @@ frame::FormState StammObmannPflegenLogic::state()
     auto& rows = s.lists[kGrid];
     frame::runGuarded(m_db, {.dialogs = &m_dialogs}, [&] {
         for (const auto& r : m_db.queryRows(
-                 "SELECT k.KolonieNr, CASE WHEN p.PNr IS NULL THEN '' ELSE p.Name || ', ' || p.Vorname END, "
+                 "SELECT k.KolonieNr, CASE WHEN p.PNr IS NULL THEN '' ELSE ifnull(p.Name, '') || ', ' || ifnull(p.Vorname, '') END, "
                  "ifnull(k.Text, '') FROM KOLONIE k LEFT JOIN PERSON p ON p.PNr = k.MNr AND k.MNr <> 0 "
                  "ORDER BY k.KolonieNr")) {
-            const std::string nr = std::to_string(std::get<std::int64_t>(r[0]));
-            rows.push_back({nr, {nr, std::get<std::string>(r[1]), std::get<std::string>(r[2])}});
+            const std::string nr = std::to_string(ds::intOf(r[0]));
+            rows.push_back({nr, {nr, ds::textOf(r[1]), ds::textOf(r[2])}});
         }
         s.setText(kGrid, canChange() ? std::to_string(m_colonies->field("KolonieNr").asInteger()) : std::string());
         return true;

@@ -9,7 +9,7 @@
 
 namespace lumo::masterdata {
 
-using ds::integerOf;
+using ds::intOf;
 using ds::textOf;
 using ds::Value;
 
@@ -20,7 +20,7 @@ std::vector<ChildRow> MemberChildrenLogic::children()
         "SELECT b.ENr, b.KindNr, k.Name, k.Vorname, k.GebDat, b.Bezeichnung FROM BEZIEHUNG b "
         "LEFT JOIN KIND k ON k.KindNr = b.KindNr WHERE b.PNr = ? ORDER BY k.Name, k.Vorname, b.ENr",
         {Value{m_records.currentPnr()}}, [](const auto& r) {
-            return ChildRow{integerOf(r[0]), integerOf(r[1]), textOf(r[2]), textOf(r[3]), textOf(r[4]), textOf(r[5])};
+            return ChildRow{intOf(r[0]), intOf(r[1]), textOf(r[2]), textOf(r[3]), textOf(r[4]), textOf(r[5])};
         });
 }
 
@@ -132,7 +132,7 @@ bool MemberChildrenLogic::removeChild(std::int64_t relationEnr)
         const Value p{m_records.currentPnr()}, e{relationEnr};
         auto rows = db.queryRows("SELECT KindNr FROM BEZIEHUNG WHERE ENr = ? AND PNr = ?", {e, p});
         if (rows.empty()) return false;
-        const Value k{integerOf(rows.front()[0])};
+        const Value k{intOf(rows.front()[0])};
         const bool shared = db.queryInt("SELECT count(*) FROM BEZIEHUNG WHERE KindNr = ? AND ENr <> ?", {k, e}) > 0;
         if (!confirmDelete(m_records.dialogs(), shared ? "Wollen Sie die Zuordnung wirklich löschen?"
                                                        : "Achtung: Wollen Sie die Daten des Kindes wirklich löschen?") ||

@@ -1,15 +1,9 @@
 #include "masterdata/member_choice.h"
 
 #include "datastore/table.h"
+#include "datastore/value_convert.h"
 
 #include <limits>
-
-namespace {
-std::string str(const lumo::ds::Value& x)
-{
-    return std::holds_alternative<std::string>(x) ? std::get<std::string>(x) : std::string();
-}
-}  // namespace
 
 namespace lumo::masterdata {
 
@@ -26,8 +20,7 @@ std::vector<ChoiceEntry> memberChoices(ds::Database& db)
     const int name = persons.fieldIndex("Name");
     const int vorname = persons.fieldIndex("Vorname");
     persons.readWindow(0, std::numeric_limits<int>::max(), [&](std::int64_t, const std::vector<ds::Value>& v) {
-        const auto key = std::holds_alternative<std::int64_t>(v[pnr]) ? std::get<std::int64_t>(v[pnr]) : 0;
-        out.push_back({std::to_string(key), str(v[name]) + ", " + str(v[vorname])});
+        out.push_back({std::to_string(ds::intOf(v[pnr])), ds::textOf(v[name]) + ", " + ds::textOf(v[vorname])});
     });
     return out;
 }
@@ -37,7 +30,7 @@ std::string personDisplayName(ds::Database& db, std::int64_t pnr)
     if (pnr == 0) return {};
     const auto rows = db.queryRows("SELECT Name, Vorname FROM PERSON WHERE PNr = ?", {ds::Value{pnr}});
     if (rows.empty()) return {};
-    return str(rows[0][0]) + ", " + str(rows[0][1]);
+    return ds::textOf(rows[0][0]) + ", " + ds::textOf(rows[0][1]);
 }
 
 }  // namespace lumo::masterdata

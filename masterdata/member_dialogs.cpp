@@ -189,7 +189,7 @@ ChildEdit::ChildEdit(ds::Database& db, frame::UserDialogs& dialogs, std::int64_t
         {ds::Value{relationEnr}});
     if (rows.empty()) return;
     const auto& r = rows.front();
-    m_data.kindNr = ds::integerOf(r[0]);
+    m_data.kindNr = ds::intOf(r[0]);
     m_data.name = ds::textOf(r[1]);
     m_data.vorname = ds::textOf(r[2]);
     m_data.gebDat = ds::textOf(r[3]);
@@ -206,7 +206,7 @@ FunctionChoice::FunctionChoice(ds::Database& db, std::int64_t pnr) : m_functions
     std::string filter;
     for (const auto& r : db.queryRows("SELECT DISTINCT Funktion FROM FUNKTIONSTRAEGER WHERE PNr = ? AND Funktion IS NOT NULL",
                                       {ds::Value{pnr}}))
-        filter += (filter.empty() ? "" : " and ") + std::string("(Nr <> ") + std::to_string(ds::integerOf(r[0])) + ")";
+        filter += (filter.empty() ? "" : " and ") + std::string("(Nr <> ") + std::to_string(ds::intOf(r[0])) + ")";
     m_functions->setFilter(filter);
     m_functions->setFiltered(!filter.empty());
     m_functions->open();

@@ -108,7 +108,7 @@ bool MemberFieldsLogic::setField(const FieldSpec& spec, const std::string& value
         const bool text = t->field(name).type() == ds::FieldType::String || t->field(name).type() == ds::FieldType::Memo;
         if (rawText(*t, name) == value || (!text && t->field(name).asString() == value)) return true;
         if (!frame::acceptLength(spec, value, m_records.dialogs()) || !m_records.startChange()) return false;
-        if (!isPending(*t)) t->edit();
+        if (!t->isPending()) t->edit();
         return frame::writeText(*t, name, value, m_records.dialogs(), frame::fieldCaption(spec));
     });
 }
@@ -121,7 +121,7 @@ bool MemberFieldsLogic::setFlag(MemberRecord record, const std::string& name, bo
         ds::Table& partnership = m_records.partnership();
         if (partnership.field(name).asBool() == value) return true;
         if (!m_records.startChange()) return false;
-        if (!isPending(partnership)) partnership.edit();
+        if (!partnership.isPending()) partnership.edit();
         partnership.field(name).setBool(value);
         return true;
     });
@@ -143,18 +143,18 @@ bool MemberFieldsLogic::leaveField(const FieldSpec& spec)
         const std::string before = value;
         const bool valid = frame::checkField(spec, value, m_records.today(), m_records.dialogs());
         // The normalised text goes back into the field (only into a record being changed).
-        if (value != before && m_records.editing() && isPending(*t)) t->field(spec.field).setString(value);
+        if (value != before && m_records.editing() && t->isPending()) t->field(spec.field).setString(value);
         return valid;
     });
 }
 
 bool MemberFieldsLogic::validateAll()
 {
-    if (isPending(m_records.persons()))
+    if (m_records.persons().isPending())
         for (const char* f : {"Name", "Vorname", "GebDat", "BDatum", "BLZ"})
             if (!leaveField(MemberRecord::Person, f)) return false;
-    if (isPending(m_records.member()) && !leaveField(MemberRecord::Member, "Eintrittsdatum")) return false;
-    if (isPending(m_records.partnership()) && !leaveField(MemberRecord::Partnership, "Datum")) return false;
+    if (m_records.member().isPending() && !leaveField(MemberRecord::Member, "Eintrittsdatum")) return false;
+    if (m_records.partnership().isPending() && !leaveField(MemberRecord::Partnership, "Datum")) return false;
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace lumo::masterdata {
 
-using ds::integerOf;
+using ds::intOf;
 using ds::textOf;
 using ds::Value;
 
@@ -74,7 +74,7 @@ bool MemberGardenLogic::changeGarden(const std::string& newKey)
     auto others = r.db().queryRows(
         "SELECT MNr FROM PAECHTER WHERE " + tenancy.sql + " AND (MNr IS NULL OR MNr <> ?) LIMIT 1", tenancy.params);
     if (!others.empty()) {
-        r.dialogs().error("Garten bereits an Paechter " + r.personName(integerOf(others.front()[0])) + " vergeben!");
+        r.dialogs().error("Garten bereits an Paechter " + r.personName(intOf(others.front()[0])) + " vergeben!");
         return false;
     }
     if (!r.startChange()) return false;

@@ -82,7 +82,7 @@ bool MemberPartnerLogic::removePartner()
         if (!confirmDelete(r.dialogs(), "Die Informationen zur Beziehung werden gelöscht!") || !r.startChange())
             return false;
         if (p2 != 0) r.touch(p2);
-        if (isPending(r.partnership())) r.partnership().cancel();
+        if (r.partnership().isPending()) r.partnership().cancel();
         if (r.positionPartnership()) r.partnership().remove();
         r.setPersonFlag(pnr, "Partner", false);
         if (p2 != 0) r.setPersonFlag(p2, "Partner", false);

@@ -29,7 +29,6 @@ const std::vector<PersonFilter>& personFilters() { return kFilters; }
 
 std::string rawText(ds::Table& t, const std::string& field) { return ds::textOf(t.field(field).value()); }
 
-bool isPending(const ds::Table& t) { return t.state() == TableState::Edit || t.state() == TableState::Insert; }
 
 bool confirmDelete(frame::UserDialogs& dialogs, const std::string& text)
 {
@@ -134,7 +133,7 @@ bool MemberRecords::startChange()
 
 bool MemberRecords::editPerson()
 {
-    if (isPending(*m_persons)) return true;
+    if (m_persons->isPending()) return true;
     if (!m_persons->hasRecord()) return false;
     m_persons->edit();
     return true;
@@ -144,7 +143,7 @@ bool MemberRecords::positionMember()
 {
     if (!hasPerson()) return false;
     // A pending membership belongs to the current person: the list cannot move while editing.
-    if (isPending(*m_member)) return true;
+    if (m_member->isPending()) return true;
     if (m_persons->state() == TableState::Insert) return false;
     return m_member->locate("MNr", Value{currentPnr()});
 }
@@ -152,14 +151,14 @@ bool MemberRecords::positionMember()
 bool MemberRecords::editMember()
 {
     if (!positionMember()) return false;
-    if (!isPending(*m_member)) m_member->edit();
+    if (!m_member->isPending()) m_member->edit();
     return true;
 }
 
 bool MemberRecords::positionPartnership()
 {
     if (!hasPerson()) return false;
-    if (isPending(*m_partnership)) return true;
+    if (m_partnership->isPending()) return true;
     if (m_persons->state() == TableState::Insert) return false;
     const Value pnr{currentPnr()};
     return m_partnership->locate("PNr1", pnr) || m_partnership->locate("PNr2", pnr);

@@ -48,7 +48,6 @@ const std::vector<PersonFilter>& personFilters();
 
 // The text of a field as stored (an empty text for NULL).
 std::string rawText(ds::Table& t, const std::string& field);
-bool isPending(const ds::Table& t);
 // A question whose "yes" deletes something: OK / Abbrechen, Abbrechen the default.
 bool confirmDelete(frame::UserDialogs& dialogs, const std::string& text);
 // Choice entries as the rows of a drop-down.

@@ -10,7 +10,7 @@
 
 namespace lumo::masterdata {
 
-using ds::integerOf;
+using ds::intOf;
 using ds::TableState;
 using ds::textOf;
 using ds::Value;
@@ -102,7 +102,7 @@ bool MemberStatusLogic::leave()
         if (member.state() == TableState::Insert) {
             member.cancel();
         } else {
-            if (isPending(member)) member.cancel();
+            if (member.isPending()) member.cancel();
             if (member.locate("MNr", p)) member.remove();
         }
         ds::Table& persons = r.persons();
@@ -124,7 +124,7 @@ std::vector<FunctionRow> MemberStatusLogic::functions()
         "SELECT f.ENr, f.Funktion, s.Bezeichnung FROM FUNKTIONSTRAEGER f "
         "LEFT JOIN SONDERFUNKTION s ON s.Nr = f.Funktion WHERE f.PNr = ? ORDER BY f.ENr",
         {Value{m_records.currentPnr()}},
-        [](const auto& r) { return FunctionRow{integerOf(r[0]), integerOf(r[1]), textOf(r[2])}; });
+        [](const auto& r) { return FunctionRow{intOf(r[0]), intOf(r[1]), textOf(r[2])}; });
 }
 
 std::string MemberStatusLogic::functionsText() { return functionsText(functions()); }
@@ -187,7 +187,7 @@ std::optional<std::int64_t> MemberStatusLogic::award()
         auto rows = m_records.db().queryRows(
             "SELECT Auszeichnung FROM AUSZEICHNUNGSTRAEGER WHERE PNr = ? ORDER BY ENr LIMIT 1",
             {Value{m_records.currentPnr()}});
-        if (!rows.empty()) nr = integerOf(rows.front()[0]);
+        if (!rows.empty()) nr = intOf(rows.front()[0]);
         return true;
     });
     return nr;

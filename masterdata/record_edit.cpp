@@ -8,7 +8,7 @@ namespace lumo::masterdata {
 
 bool beginRecordEdit(frame::EditSession& session, ds::Table& table, frame::UserDialogs& dialogs, bool appendWhenEmpty)
 {
-    if (table.state() == ds::TableState::Edit || table.state() == ds::TableState::Insert) return true;
+    if (table.isPending()) return true;
     if (!table.hasRecord() && !appendWhenEmpty) return false;
     if (!session.begin()) return false;
     return frame::runGuarded(table.database(), {.dialogs = &dialogs}, [&] {

@@ -46,8 +46,8 @@ bool StammMitgliedPflegenLogic::ok()
     if (!editing()) return true;
     if (!m_fields.validateAll()) return false;
     const bool committed = m_session.commit([&] {
-        if (isPending(m_records.member())) m_records.member().post();
-        if (isPending(m_records.partnership())) m_records.partnership().post();
+        if (m_records.member().isPending()) m_records.member().post();
+        if (m_records.partnership().isPending()) m_records.partnership().post();
         m_records.recomputeFlags();
     });
     if (!committed) return false;

@@ -2,6 +2,7 @@
 
 #include "datastore/field_convert.h"
 #include "datastore/table.h"
+#include "datastore/value_convert.h"
 
 #include <cstdlib>
 
@@ -50,7 +51,7 @@ TableModel::Row TableModel::makeRow(std::int64_t rowid, const std::vector<ds::Va
         const auto i = static_cast<size_t>(m_fieldIndex[c]);
         const ds::Value& v = values[i];
         if (m_logical[c])
-            r.values.emplace_back(std::holds_alternative<std::int64_t>(v) && std::get<std::int64_t>(v) != 0);
+            r.values.emplace_back(ds::boolOf(v));
         else
             r.values.emplace_back(QString::fromStdString(ds::displayText(def.fields[i], v)));
     }

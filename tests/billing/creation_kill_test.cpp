@@ -39,7 +39,9 @@ void expectConsistent(ds::Database& db, const Books& before)
     expectReceivablesBalance(db, kYear, before);
     const auto status = frame::readProgramStatus(db);
     ASSERT_TRUE(status);
-    if (status->JErstellung != kYear) EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG"), 0);
+    if (status->JErstellung != kYear) {
+        EXPECT_EQ(db.queryInt("SELECT count(*) FROM SOLLSTELLUNG"), 0);
+    }
     std::string report;
     EXPECT_TRUE(db.integrityCheck(&report)) << report;
 }

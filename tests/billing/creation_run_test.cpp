@@ -457,7 +457,9 @@ TEST(RunInSteps, AFailingPersonIsRolledBackAloneAndTheRestOfItsStepIsStored)
         };
         EXPECT_EQ(starting("Fehler: "), 1) << ::testing::PrintToString(lines);
         EXPECT_EQ(starting("Fehler: " + std::to_string(c.failing) + ":Name" + std::to_string(c.failing) + ",Eva"), 1);
-        if (!c.posting) EXPECT_EQ(starting("W: " + std::to_string(kLongName) + ":"), 1) << ::testing::PrintToString(lines);
+        if (!c.posting) {
+            EXPECT_EQ(starting("W: " + std::to_string(kLongName) + ":"), 1) << ::testing::PrintToString(lines);
+        }
     }
 }
 

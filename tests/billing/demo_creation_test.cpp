@@ -27,7 +27,9 @@ void shot(QWidget& w, const char* name)
     w.show();
     QApplication::processEvents();
     const QString dir = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) EXPECT_TRUE(w.grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(w.grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+    }
 }
 
 }  // namespace

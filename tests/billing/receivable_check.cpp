@@ -1,6 +1,7 @@
 #include "receivable_check.h"
 
 #include "billing/invoice_items.h"
+#include "datastore/value_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,9 @@ namespace lumo::test {
 using ds::Money;
 using ds::Value;
 
-namespace {
-std::int64_t intOf(const Value& v) { return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0; }
-std::string textOf(const Value& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""; }
-Money moneyOf(const Value& v) { return Money::fromScaled(intOf(v)); }
-}  // namespace
+using ds::intOf;
+using ds::moneyOf;
+using ds::textOf;
 
 Books booksOf(ds::Database& db, int year)
 {

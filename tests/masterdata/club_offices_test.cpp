@@ -126,6 +126,18 @@ TEST_F(OfficesTest, ColonyLeadersAreChosenFromMembersAndRemovedAtOnce)
     EXPECT_EQ(count("SELECT count(*) FROM KOLONIE WHERE MNr = 0 AND KolonieNr = 1"), 1);
 }
 
+TEST_F(OfficesTest, LeaderWithoutFirstNameIsListed)
+{
+    // An empty text field is stored as NULL; the leader's name is built from two of them.
+    db.execute("UPDATE PERSON SET Vorname = NULL WHERE PNr = ?", {Value{zoll}});
+    db.execute("INSERT INTO KOLONIE (KolonieNr, Text, MNr) VALUES (1, NULL, ?)", {Value{zoll}});
+    masterdata::StammObmannPflegenLogic leaders(db, dialogs);
+    ASSERT_TRUE(leaders.open());
+    const auto grid = leaders.state().lists.at(masterdata::StammObmannPflegenLogic::kGrid);
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0].cells, (std::vector<std::string>{"1", "Zoll, ", ""}));
+}
+
 TEST_F(OfficesTest, BoardFollowsRankAndSettlesWithOkOrCancel)
 {
     using masterdata::StammVorstandPflegenLogic;

@@ -228,6 +228,16 @@ TEST_F(GardenTest, LookupsWaitForAnEditToEndAndFindTheGarden)
     EXPECT_EQ(g.field("GBez"), "10");
 }
 
+TEST_F(GardenTest, TenantWithoutFirstNameIsShown)
+{
+    // An empty text field is stored as NULL; the tenant's name is built from two of them.
+    const auto tenant = addPerson({.name = "Adler", .key = "a", .joined = "01.01.2000"});
+    db.execute("UPDATE PERSON SET Vorname = NULL WHERE PNr = ?", {Value{tenant}});
+    addGarden("000000001", "1");
+    addTenant(tenant, "000000001");
+    EXPECT_EQ(gardens().state().text("LabelPaechter"), "Adler, ");
+}
+
 TEST_F(GardenTest, DisplayModeRefusesEveryChange)
 {
     addGarden("000000001", "1");

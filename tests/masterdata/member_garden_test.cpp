@@ -144,7 +144,7 @@ TEST_F(MemberTest, GardenIsLetWhenATenancyNamesItsKeyInEitherSpelling)
         addGarden(c.garden, "12");
         if (*c.tenancy) db.execute("INSERT INTO PAECHTER (MNr, GNr) VALUES (1, ?)", {Value{std::string(c.tenancy)}});
         // Every flag starts wrong: the whole refresh and the one for this garden mend it.
-        for (const std::optional<std::string> key : {std::optional<std::string>{}, std::optional<std::string>{c.garden}}) {
+        for (const std::optional<std::string>& key : {std::optional<std::string>{}, std::optional<std::string>{c.garden}}) {
             db.execute("UPDATE GARTEN SET Paechter = ?", {Value{std::int64_t{!c.let}}});
             masterdata::refreshGardenLet(db, key);
             EXPECT_EQ(count("SELECT Paechter FROM GARTEN"), c.let) << (key ? "one garden" : "every garden");

@@ -47,7 +47,9 @@ protected:
         const QPixmap picture = w.grab();
         EXPECT_FALSE(picture.isNull());
         const QString folder = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) EXPECT_TRUE(picture.save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(picture.save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
+        }
     }
     // Gardens change only while the invoices of the billing year are not created: the
     // treasurer takes the demo club's invoices back first.

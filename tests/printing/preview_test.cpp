@@ -51,7 +51,9 @@ TEST(Preview, ProtocolPreviewWindow)
     }
 
     const QString shots = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) EXPECT_TRUE(dlg->grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(dlg->grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
+    }
     dlg->close();
 }
 
