@@ -73,8 +73,10 @@ begin_phase "sanitizer tests"
 begin_phase "memcheck build"
 # -O1 as valgrind's manual advises (at -O2 memcheck may report uninitialised values that do
 # not exist); -g1 keeps file and line in every report. Compiles about 45 % faster than -O2 -g.
+# GCC 12's -Wmaybe-uninitialized misfires on copies of std::variant (our ds::Value) once it
+# optimises; memcheck itself reports every real read of uninitialised memory in this pass.
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=OFF -DLUMO_TESTS=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DLUMO_MEMCHECK=ON >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized" -DLUMO_MEMCHECK=ON >/dev/null
 if [ "$memcheck" = all ]; then
   cmake --build build-memcheck -j"$jobs"
   only=()

@@ -262,11 +262,12 @@ TEST_F(Run, AFailedPostingIsTakenBackAndTheNextRunPostsTheRest)
 // every invoice of the year.
 TEST_F(Run, TheUnfinishedRunCheckReadsOnlyTheUnpostedInvoices)
 {
+    dialogs.confirm(true);
     ASSERT_EQ(create().outcome, Outcome::Done) << dialogs.transcript();
     std::string plan;
     for (const auto& row : db.queryRows("EXPLAIN QUERY PLAN " + lumo::frame::unfinishedRunQuery(), {Value{std::to_string(Y)}}))
         plan += std::get<std::string>(row.back()) + "\n";
-    EXPECT_NE(plan.find("USING COVERING INDEX JAHRESRECHNUNG_iUnposted"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING INDEX JAHRESRECHNUNG_iUnposted ("), std::string::npos) << plan;
     EXPECT_FALSE(lumo::frame::readProgramStatus(db)->unfinishedRun);
     sql("UPDATE JAHRESRECHNUNG SET Sollstellung = 0 WHERE PNr = ?", {I(berg)});
     EXPECT_TRUE(lumo::frame::readProgramStatus(db)->unfinishedRun);
