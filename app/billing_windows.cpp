@@ -6,8 +6,8 @@
 #include "billing/ui/tf_ab_jahres_arbeit.h"
 #include "billing/ui/tf_ab_jahres_erstellung.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
-#include "billing/ui/tf_ab_jahres_zuordnung.h"
-#include "billing/ui/tf_ab_stamm_definition.h"
+#include "billing/ui/assignment_window.h"
+#include "billing/ui/definition_window.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
 #include "frame/start_sequence.h"
 #include "frame/ui/menu_registry.h"
@@ -38,7 +38,7 @@ void forYear(print::TFListStandardDruck& m, bool insurance, const char* heading,
 bool openDefinitions(MenuContext& c, PrintModules& printModules, billing::DefinitionKind kind)
 {
     if (!c.start) return false;
-    billing::ui::TFAbStammDefinition w(*c.db, c.start->tabFunc(), c.dialogs, c.progress, kind, c.parent);
+    billing::ui::DefinitionWindow w(*c.db, c.start->tabFunc(), c.dialogs, c.progress, kind, c.parent);
     const bool insurance = kind == billing::DefinitionKind::Insurance;
     w.setOverview([&c, &printModules, &w, insurance](int year) {
         printModules.withListModule(*c.db, c.dialogs, &w, [insurance, year](print::TFListStandardDruck& m) {
@@ -52,7 +52,7 @@ bool openDefinitions(MenuContext& c, PrintModules& printModules, billing::Defini
 
 bool openAssignments(MenuContext& c, PrintModules& printModules, billing::DefinitionKind kind)
 {
-    billing::ui::TFAbJahresZuordnung w(*c.db, c.dialogs, c.progress, kind, c.parent);
+    billing::ui::AssignmentWindow w(*c.db, c.dialogs, c.progress, kind, c.parent);
     const bool insurance = kind == billing::DefinitionKind::Insurance;
     w.setOverview([&c, &printModules, &w, insurance, kind](int list, int year) {
         if (list == 1) {  // "Versicherungen pro Mitglied" / "Umlagen pro Mitglied": the participant list

@@ -2,7 +2,7 @@
 
 #include "app/print_modules.h"
 #include "frame/ui/menu_registry.h"
-#include "lists/ui/tf_list_sonder_teilnehmer.h"
+#include "lists/ui/participant_list_window.h"
 #include "printing/list_standard_druck.h"
 
 namespace lumo::app {
@@ -11,7 +11,7 @@ using frame::ui::MenuContext;
 
 bool openParticipantList(MenuContext& c, PrintModules& printModules, billing::DefinitionKind kind)
 {
-    lists::ui::TFListSonderTeilnehmer w(*c.db, c.dialogs, kind, c.parent);
+    lists::ui::ParticipantListWindow w(*c.db, c.dialogs, kind, c.parent);
     const bool insurance = kind == billing::DefinitionKind::Insurance;
     w.setPrint([&c, &printModules, &w, insurance](bool toPrinter, const lists::ParticipantRun& run) {
         printModules.withListModule(*c.db, c.dialogs, &w, [&](print::TFListStandardDruck& m) {

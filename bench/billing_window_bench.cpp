@@ -20,7 +20,7 @@
 #include "ratio_main.h"
 
 #include "billing/community_work.h"
-#include "billing/creation_window.h"
+#include "billing/creation_logic.h"
 #include "billing/invoice_preview.h"
 #include "billing/ui/person_list_panel.h"
 #include "datastore/table.h"

@@ -1,7 +1,7 @@
 // "Erstellen und Buchen" on a generated club (tests/billing/generated_club.h: every person a
 // member renting a garden, about ten detail rows per invoice), each iteration on a fresh copy
 // of the club's data folder (the copy is not timed).
-//   CreationRun/lumo:   CreationRun::ErstellenUndBuchen for 10 000 persons.
+//   CreationRun/lumo:   CreationRun::createAndPost for 10 000 persons.
 //   CreationRun/raw:    the same reads and writes as hand-written SQL with prepared
 //                       statements, one commit per person: the marking, the inputs read per
 //                       1 000 persons, per person the invoice row and its detail rows; then per
@@ -120,7 +120,7 @@ void runLumo(benchmark::State& state, int persons)
         WalMeter wal(db->handle());
         state.ResumeTiming();
         billing::CreationRun run(*db, dialogs, progress);
-        const auto r = run.ErstellenUndBuchen(kYear, "01.03.2026", {});
+        const auto r = run.createAndPost(kYear, "01.03.2026", {});
         if (r.outcome != billing::CreationRunResult::Outcome::Done || r.invoices != persons)
             state.SkipWithError(("run failed: " + dialogs.transcript()).c_str());
         state.PauseTiming();

@@ -32,9 +32,9 @@ Folder& folder()
     return f;
 }
 
-frame::BuchungDaten booking(int i)
+frame::PostingData booking(int i)
 {
-    frame::BuchungDaten d;
+    frame::PostingData d;
     d.Jahr = 2026;
     d.Konto = 1000 + i % 50;
     d.Gegenkonto = 2000;

@@ -70,10 +70,10 @@ struct Folder {
         for (std::int64_t knr : {1000, 1200, 2700, 3600, 3000}) {
             for (const auto& g : bookkeeping::allGroups(*db)) {
                 if (!g.contains(knr)) continue;
-                frame::KontoAusGruppe d;
+                frame::AccountFromGroup d;
                 d.KNr = knr;
                 d.Jahr = kYear;
-                iknr[knr] = tf->Konto_aus_Gruppe_anlegen(g, d).key;
+                iknr[knr] = tf->createAccountFromGroup(g, d).key;
             }
         }
         for (std::int64_t knr : {1576, 1776}) iknr[knr] = *bookkeeping::accountOfYear(*db, kYear, knr);

@@ -581,10 +581,10 @@ void storeInvoice(ds::Database& db, const Invoice& v, const std::string& invoice
                    {I(v.rechnungsnr), I(d.postenINr), I(d.betrag.scaled())});
 }
 
-JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
+AnnualInvoiceResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
                                     const std::string& invoiceDate)
 {
-    JahresrechnungResult r;
+    AnnualInvoiceResult r;
     if (!inputs.rechnung || inputs.geloescht || hasInvoice) return r;
     InvoiceResult computed = computeInvoice(year, inputs);
     if (!computed.ok()) {
@@ -599,7 +599,7 @@ JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inpu
     return r;
 }
 
-JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate)
+AnnualInvoiceResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate)
 {
     auto inputs = loadInvoiceInputs(year.db(), year.year(), pnr, pnr);
     if (inputs.empty()) return {};

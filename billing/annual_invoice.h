@@ -210,16 +210,16 @@ void storeInvoice(ds::Database& db, const Invoice& invoice, const std::string& i
 // One person: nothing when Rechnung is FALSE, the person is deleted or has an invoice of the
 // year already; otherwise computes and stores. The caller owns the transaction.
 enum class InvoiceOutcome { Created, Skipped, Failed };
-struct JahresrechnungResult {
+struct AnnualInvoiceResult {
     InvoiceOutcome outcome = InvoiceOutcome::Skipped;
     std::string error;
     ds::Money total;
     std::vector<std::string> warnings;  // of the computation, for the run's protocol
 };
-JahresrechnungResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate);
+AnnualInvoiceResult Jahresrechnung(InvoiceYear& year, std::int64_t pnr, const std::string& invoiceDate);
 // The same for inputs read beforehand (a run reads them per PNr range); hasInvoice says
 // whether the person has an invoice of the year already.
-JahresrechnungResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
+AnnualInvoiceResult Jahresrechnung(InvoiceYear& year, const InvoiceInputs& inputs, bool hasInvoice,
                                     const std::string& invoiceDate);
 
 // Marks PERSON.Rechnung for every person, as one unit; a failure is reported as `report` says.

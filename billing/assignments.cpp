@@ -219,12 +219,12 @@ bool AssignmentLogic::remove(std::int64_t znr)
 
 bool AssignmentLogic::refreshAmounts()
 {
-    return !m_year.displayMode && Beitragssaetze_aktualisieren(m_db, m_dialogs, m_year.year);
+    return !m_year.displayMode && refreshInsuranceRates(m_db, m_dialogs, m_year.year);
 }
 
 bool AssignmentLogic::refreshOrder()
 {
-    return !m_year.displayMode && Sortierung_aktualisieren(m_db, m_dialogs, m_t.kind, m_year.year);
+    return !m_year.displayMode && refreshAssignmentOrder(m_db, m_dialogs, m_t.kind, m_year.year);
 }
 
 }  // namespace lumo::billing

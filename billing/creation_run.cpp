@@ -323,7 +323,7 @@ int CreationRun::JahresrechnungenErstellen(int year, const std::string& invoiceD
             ++next;
             // The inputs are copied: a step may run again after the batch they came with.
             units.add({in.pnr, in.name, in.vorname}, [&computation, &invoiceDate, in, hasInvoice = existing.count(in.pnr) > 0] {
-                const JahresrechnungResult r = Jahresrechnung(*computation, in, hasInvoice, invoiceDate);
+                const AnnualInvoiceResult r = Jahresrechnung(*computation, in, hasInvoice, invoiceDate);
                 if (r.outcome == InvoiceOutcome::Failed) throw PersonFailed(r.error);
                 return r.warnings;
             });
@@ -465,7 +465,7 @@ int CreationRun::zuruecknehmen(int year, bool clearProtocol)
 
 // ------------------------------------------------------------------------------ the two entries
 
-CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& today, const InvoiceDateQuestion& askDate)
+CreationRunResult CreationRun::createAndPost(int year, const std::string& today, const InvoiceDateQuestion& askDate)
 {
     CreationRunResult result;
     const auto status = frame::readProgramStatus(m_db);
@@ -499,7 +499,7 @@ CreationRunResult CreationRun::ErstellenUndBuchen(int year, const std::string& t
     m_progress.show();
     if (!created) {
         // Billing stale insurance amounts would put wrong money on the invoices: stop instead.
-        if (!Beitragssaetze_aktualisieren(m_db, m_dialogs, year, true)) {
+        if (!refreshInsuranceRates(m_db, m_dialogs, year, true)) {
             m_progress.close();
             result.outcome = CreationRunResult::Outcome::CreationFailed;
             result.invoices = invoiceCount();

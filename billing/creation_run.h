@@ -87,7 +87,7 @@ public:
 
     // "Erstellen und Buchen" for billing year `year` (PROGRAMMSTATUS.Jahresrechnung); today is
     // the date text "dd.MM.yyyy" proposed as invoice date.
-    CreationRunResult ErstellenUndBuchen(int year, const std::string& today, const InvoiceDateQuestion& askDate);
+    CreationRunResult createAndPost(int year, const std::string& today, const InvoiceDateQuestion& askDate);
 
     // "Zurücknehmen" for billing year `year`.
     TakeBackResult Zuruecknehmen(int year);

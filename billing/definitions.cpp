@@ -387,7 +387,7 @@ bool DefinitionLogic::createNew(Definition& d)
             m_db.execute("UPDATE RECHNUNGSPOSTEN SET Einnahmenkontonr = ?, Ausgabenkontonr = ? WHERE IPNr = ?",
                          {I(accounts.income), I(accounts.expense), I(ipnr)});
         } else {
-            frame::RechnungspostenDaten item;
+            frame::InvoiceItemData item;
             item.PostenNr = c->postennr + slot - 1;
             item.Jahr = m_year.year;
             item.Bezeichnung = leftChars(name, 40);
@@ -405,7 +405,7 @@ bool DefinitionLogic::createNew(Definition& d)
 
         frame::TabFuncResult r;
         if (m_t.insurance()) {
-            frame::VersicherungDaten v;
+            frame::InsuranceData v;
             v.Jahr = m_year.year;
             v.VRNr = slot;
             v.Nummer = count + 1;
@@ -416,7 +416,7 @@ bool DefinitionLogic::createNew(Definition& d)
             v.Beitrag = ds::Money{};
             r = m_tf.Versicherung_anlegen(v);
         } else {
-            frame::UmlageDaten u;
+            frame::LevyData u;
             u.Jahr = m_year.year;
             u.URNr = slot;
             u.Nummer = count + 1;

@@ -68,7 +68,7 @@ std::int64_t propagateRate(ds::Database& db, frame::UserDialogs& dialogs, frame:
     return done;
 }
 
-bool Beitragssaetze_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, int year, bool setOrder)
+bool refreshInsuranceRates(ds::Database& db, frame::UserDialogs& dialogs, int year, bool setOrder)
 {
     const Value y = I(year);
     return frame::runUnitOrReport(db, dialogs, "Die Beitragsätze konnten nicht vollständig aktualisiert werden!", [&](ds::Transaction&) {
@@ -89,7 +89,7 @@ bool Beitragssaetze_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs,
     });
 }
 
-bool Sortierung_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, DefinitionKind kind, int year)
+bool refreshAssignmentOrder(ds::Database& db, frame::UserDialogs& dialogs, DefinitionKind kind, int year)
 {
     const KindTraits& t = traitsOf(kind);
     const std::string a = t.assignments, d = t.table, k = t.key;

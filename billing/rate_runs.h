@@ -7,10 +7,10 @@
 //                         all of a uniform insurance (StaffelNr 0), or those of one graduated
 //                         rate (StaffelNr = ENr). Reports "Es wurden keine Beitragssätze
 //                         geändert." or "Es wurden die Beitragssätze für N Personen geändert.".
-//   Beitragssaetze_aktualisieren   every insurance of the year: uniform ones get their rate,
+//   refreshInsuranceRates   every insurance of the year: uniform ones get their rate,
 //                         graduated ones the rate of each assignment's StaffelNr; individual
 //                         amounts stay. With setOrder (the invoice creation run) RNr := Nummer.
-//   Sortierung_aktualisieren       RNr := Nummer on every assignment of the year.
+//   refreshAssignmentOrder       RNr := Nummer on every assignment of the year.
 
 #include "billing/definition_kind.h"
 #include "datastore/money.h"
@@ -36,9 +36,9 @@ std::int64_t propagateRate(ds::Database& db, frame::UserDialogs& dialogs, frame:
                            std::int64_t staffelNr, ds::Money rate);
 
 // true on success; "Die Beitragsätze konnten nicht vollständig aktualisiert werden!" otherwise.
-bool Beitragssaetze_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, int year, bool setOrder = false);
+bool refreshInsuranceRates(ds::Database& db, frame::UserDialogs& dialogs, int year, bool setOrder = false);
 
 // true on success; "Die Sortierung konnte nicht vollständig aktualisiert werden!" otherwise.
-bool Sortierung_aktualisieren(ds::Database& db, frame::UserDialogs& dialogs, DefinitionKind kind, int year);
+bool refreshAssignmentOrder(ds::Database& db, frame::UserDialogs& dialogs, DefinitionKind kind, int year);
 
 }  // namespace lumo::billing

@@ -113,7 +113,7 @@ bool AbStammVersicherungBeitragLogic::add(const std::string& name, const std::st
     auto r = checkGraduatedRate(name, amountText, m_dialogs);
     if (!r) return false;
     return frame::runUnit(m_db, {.dialogs = &m_dialogs}, [&](ds::Transaction&) {
-        frame::StaffelbeitragDaten s;
+        frame::GraduatedRateData s;
         s.VNr = m_def.key;
         s.SNr = m_db.queryInt("SELECT coalesce(max(SNr), 0) FROM STAFFELBEITRAG WHERE VNr = ?", {I(m_def.key)}) + 1;
         s.Bezeichnung = r->name;

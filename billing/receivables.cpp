@@ -52,7 +52,7 @@ int Receivables::JahresrechnungBuchen(std::int64_t pnr)
     if (inv.empty() || intOf(inv[0][3]) != 0) return 0;
     const std::int64_t rechnungsnr = intOf(inv[0][0]);
 
-    frame::BuchungDaten b;
+    frame::PostingData b;
     b.Jahr = m_year;
     b.Gegenkonto = receivablesAccount();
     b.Belegnr = std::to_string(rechnungsnr);

@@ -127,7 +127,7 @@ bool BuchBuchEBWertLogic::postOpening(const OpeningBooking& o, const char* failu
             m_dialogs.error(failure);
             return false;
         }
-        frame::BuchungDaten b;
+        frame::PostingData b;
         b.Jahr = frame::parseDateText(o.date)->year;
         b.Konto = o.iknr;
         b.Gegenkonto = contra;

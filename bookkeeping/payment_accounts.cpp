@@ -180,11 +180,11 @@ bool BuchStammKPlanZKontenLogic::preset()
                 if (accountOfYear(m_db, m_year, knr)) continue;
                 const std::optional<AccountGroup> group = groupByFirstAccount(m_db, knr);
                 if (!group || !inPaymentRange(knr)) return false;  // refused without a word
-                frame::KontoAusGruppe d;
+                frame::AccountFromGroup d;
                 d.KNr = knr;
                 d.Jahr = m_year;
                 d.EBWertKz = true;
-                if (m_tf.Konto_aus_Gruppe_anlegen(*group, d).Fehler) {
+                if (m_tf.createAccountFromGroup(*group, d).Fehler) {
                     m_dialogs.error("Fehler beim Anlegen des Kontos!");
                     return false;
                 }

@@ -17,7 +17,7 @@ namespace {
 struct VoucherRow {
     std::int64_t nr = 0;
     std::int64_t zeile = 0;
-    frame::BuchungDaten booking;
+    frame::PostingData booking;
     std::int64_t contraKnr = 0;
 };
 
@@ -33,7 +33,7 @@ std::vector<VoucherRow> unpostedVouchers(ds::Database& db, Posting& posting, int
         VoucherRow r;
         r.nr = t.field("Nr").asInteger();
         r.zeile = t.field("Zeile").asInteger();
-        frame::BuchungDaten& b = r.booking;
+        frame::PostingData& b = r.booking;
         b.Jahr = static_cast<int>(t.field("Jahr").asInteger());
         b.Konto = t.field("Konto").asInteger();
         b.Gegenkonto = t.field("Gegenkonto").asInteger();

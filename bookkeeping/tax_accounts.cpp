@@ -108,11 +108,11 @@ bool enterTaxAccounts(frame::TFTabFunc& tf, const std::string& form, int year, b
             const std::optional<AccountGroup> group = groupByFirstAccount(db, *knr);
             frame::TabFuncResult r;
             if (group) {
-                frame::KontoAusGruppe d;
+                frame::AccountFromGroup d;
                 d.KNr = *knr;
                 d.Jahr = year;
                 d.Steuerschluessel = group->steuerschluessel.empty() ? kTaxKeyNone : group->steuerschluessel;
-                r = tf.Konto_aus_Gruppe_anlegen(*group, d);
+                r = tf.createAccountFromGroup(*group, d);
             }
             if (!group || r.Fehler) {
                 tf.dialogs().error("Fehler Konto anlegen!");

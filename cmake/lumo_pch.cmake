@@ -7,7 +7,7 @@
 # QtPrintSupport → widgets, GoogleTest directly → _test. Logic libraries and helper programs
 # get none: their files are small, and loading a set (some 200 MB with the sanitizers) cost
 # them more than it saved (frame/year_question.cpp 0.61 → 0.75 s), while a window file gained
-# about 30 % (tf_ab_jahres_zuordnung.cpp 7.0 → 5.1 s) and a test file 20-30 %.
+# about 30 % (assignment_window.cpp 7.0 → 5.1 s) and a test file 20-30 %.
 # Only system headers go in, so a change to our own headers never rebuilds a set. GCC uses a
 # set only when the target's flags match it (else it warns, -Winvalid-pch, and reads the
 # headers as text); all targets share the flags that matter.

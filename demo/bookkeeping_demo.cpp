@@ -2,7 +2,7 @@
 // enters its tax accounts), the payment accounts preset, and the accounts a club typically
 // adds to the shipped chart - all through the logic of the bookkeeping windows.
 #include "bookkeeping/accounting_form.h"
-#include "bookkeeping/chart_dialogs.h"
+#include "bookkeeping/chart_account_logic.h"
 #include "bookkeeping/payment_accounts.h"
 #include "demo/demo_club.h"
 #include "frame/number.h"

@@ -18,7 +18,7 @@ void buildInvoices(DemoClub& club)
     frame::RecordingProgress progress;
     billing::CreationRun run(club.db, club.dialogs, progress);
     // A fixed date, so that the same seed gives the same club on any day.
-    const auto r = run.ErstellenUndBuchen(year, "01.03." + std::to_string(year), {});
+    const auto r = run.createAndPost(year, "01.03." + std::to_string(year), {});
     if (r.outcome != billing::CreationRunResult::Outcome::Done)
         throw std::runtime_error("Demo-Verein: Die Jahresrechnungen wurden nicht erstellt und gebucht (" +
                                  std::to_string(r.errors) + " Personen mit Fehlern).");

@@ -5,7 +5,7 @@
 #include "accounts/chart.h"
 #include "bookkeeping/opening_balance.h"
 #include "bookkeeping/posting_run.h"
-#include "bookkeeping/voucher_window.h"
+#include "bookkeeping/voucher_logic.h"
 #include "datastore/table.h"
 #include "demo/demo_club.h"
 #include "frame/number.h"

@@ -70,7 +70,7 @@ void setOptionalId(ds::Table& t, const char* field, std::int64_t value, bool wri
 
 }  // namespace
 
-TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
+TabFuncResult TFTabFunc::Konto_anlegen(const AccountData& d)
 {
     return create("Konto", false, [&](ds::Table& t) {
         t.field("KNr").setInteger(d.KNr);
@@ -86,9 +86,9 @@ TabFuncResult TFTabFunc::Konto_anlegen(const KontoDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGroup& group, const KontoAusGruppe& d)
+TabFuncResult TFTabFunc::createAccountFromGroup(const bookkeeping::AccountGroup& group, const AccountFromGroup& d)
 {
-    KontoDaten k;
+    AccountData k;
     k.KNr = d.KNr;
     k.Jahr = d.Jahr;
     k.Kontengruppe = group.kgr;
@@ -101,7 +101,7 @@ TabFuncResult TFTabFunc::Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGrou
     return Konto_anlegen(k);
 }
 
-TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)
+TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const InvoiceItemData& d)
 {
     return create("Rechnungsposten", false, [&](ds::Table& t) {
         t.field("PostenNr").setInteger(d.PostenNr);
@@ -113,7 +113,7 @@ TabFuncResult TFTabFunc::Rechnungsposten_anlegen(const RechnungspostenDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Umlage_anlegen(const UmlageDaten& d)
+TabFuncResult TFTabFunc::Umlage_anlegen(const LevyData& d)
 {
     return create("Umlage", false, [&](ds::Table& t) {
         t.field("Nummer").setInteger(d.Nummer);
@@ -126,7 +126,7 @@ TabFuncResult TFTabFunc::Umlage_anlegen(const UmlageDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Versicherung_anlegen(const VersicherungDaten& d)
+TabFuncResult TFTabFunc::Versicherung_anlegen(const InsuranceData& d)
 {
     return create("Versicherung", false, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
@@ -140,7 +140,7 @@ TabFuncResult TFTabFunc::Versicherung_anlegen(const VersicherungDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const StaffelbeitragDaten& d)
+TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const GraduatedRateData& d)
 {
     return create("Staffelbeitrag", false, [&](ds::Table& t) {
         t.field("VNr").setInteger(d.VNr);
@@ -150,7 +150,7 @@ TabFuncResult TFTabFunc::Staffelbeitrag_anlegen(const StaffelbeitragDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Buchung_anlegen(const BuchungDaten& d)
+TabFuncResult TFTabFunc::Buchung_anlegen(const PostingData& d)
 {
     return create("Buchung", true, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
@@ -171,7 +171,7 @@ TabFuncResult TFTabFunc::Buchung_anlegen(const BuchungDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Kontenblatt_anlegen(const KontenblattDaten& d)
+TabFuncResult TFTabFunc::Kontenblatt_anlegen(const AccountSheetData& d)
 {
     return create("Kontenblatt", true, [&](ds::Table& t) {
         t.field("Jahr").setInteger(d.Jahr);
@@ -197,7 +197,7 @@ TabFuncResult TFTabFunc::Kontenblatt_anlegen(const KontenblattDaten& d)
     });
 }
 
-TabFuncResult TFTabFunc::Sammelzahlung_anlegen(const SammelzahlungDaten& d)
+TabFuncResult TFTabFunc::Sammelzahlung_anlegen(const CollectivePaymentData& d)
 {
     return create("Sammelzahlung", true, [&](ds::Table& t) {
         t.field("Datum").setString(d.Datum);

@@ -47,7 +47,7 @@ struct TabFuncResult {
 };
 
 // KONTO. Saldo, Stand, Soll, Haben and EBWert are set to 0.
-struct KontoDaten {
+struct AccountData {
     std::int64_t KNr = 0;
     int Jahr = 0;
     std::optional<std::int64_t> Kontengruppe;  // nullopt leaves the group empty
@@ -59,9 +59,9 @@ struct KontoDaten {
     std::string EBWertKz;                      // "S" / "H"; empty leaves the field empty
 };
 
-// An account created from a group of the chart (Konto_aus_Gruppe_anlegen): the number, the
+// An account created from a group of the chart (createAccountFromGroup): the number, the
 // year and what may differ from the group's defaults.
-struct KontoAusGruppe {
+struct AccountFromGroup {
     std::int64_t KNr = 0;
     int Jahr = 0;
     std::string Steuerschluessel = "0";
@@ -72,7 +72,7 @@ struct KontoAusGruppe {
 };
 
 // RECHNUNGSPOSTEN.
-struct RechnungspostenDaten {
+struct InvoiceItemData {
     std::int64_t PostenNr = 0;
     int Jahr = 0;
     std::string Bezeichnung;
@@ -82,7 +82,7 @@ struct RechnungspostenDaten {
 };
 
 // UMLAGE.
-struct UmlageDaten {
+struct LevyData {
     std::int64_t Nummer = 0;
     int Jahr = 0;
     std::string Bezeichnung;
@@ -93,7 +93,7 @@ struct UmlageDaten {
 };
 
 // VERSICHERUNG.
-struct VersicherungDaten {
+struct InsuranceData {
     int Jahr = 0;
     std::int64_t VRNr = 0;
     std::int64_t Nummer = 0;
@@ -105,7 +105,7 @@ struct VersicherungDaten {
 };
 
 // STAFFELBEITRAG.
-struct StaffelbeitragDaten {
+struct GraduatedRateData {
     std::int64_t VNr = 0;
     std::int64_t SNr = 0;
     std::string Bezeichnung;
@@ -113,7 +113,7 @@ struct StaffelbeitragDaten {
 };
 
 // BUCHUNG. Steuerkonto is written only when it is not 0.
-struct BuchungDaten {
+struct PostingData {
     int Jahr = 0;
     std::int64_t Konto = 0;       // IKNr
     ds::Money Betrag;
@@ -132,7 +132,7 @@ struct BuchungDaten {
 };
 
 // KONTENBLATT.
-struct KontenblattDaten {
+struct AccountSheetData {
     int Jahr = 0;
     std::int64_t KontoNr = 0;  // IKNr
     std::int64_t KBNr = 0;
@@ -152,7 +152,7 @@ struct KontenblattDaten {
 };
 
 // SAMMELZAHLUNG. DiskNr and BNr are written only when greater than 0.
-struct SammelzahlungDaten {
+struct CollectivePaymentData {
     std::string Datum;  // "dd.MM.yyyy"
     std::string Typ;    // "L" direct debit, "G" credit transfer
     int Jahr = 0;
@@ -169,19 +169,19 @@ public:
     TFTabFunc(const TFTabFunc&) = delete;
     TFTabFunc& operator=(const TFTabFunc&) = delete;
 
-    TabFuncResult Konto_anlegen(const KontoDaten& d);                      // "Konto"
+    TabFuncResult Konto_anlegen(const AccountData& d);                      // "Konto"
     // The one way an account is created from a group of the chart: Kontengruppe = the
     // group's Kgr, name = the group's Bezeichnung, SaldoText = the group's natural side (see
     // accounts/balance.h), tax key "0", not automatic, not closed, totals zero, unless
     // `d` says otherwise. Everything else as Konto_anlegen.
-    TabFuncResult Konto_aus_Gruppe_anlegen(const bookkeeping::AccountGroup& group, const KontoAusGruppe& d);
-    TabFuncResult Rechnungsposten_anlegen(const RechnungspostenDaten& d);  // "Rechnungsposten"
-    TabFuncResult Umlage_anlegen(const UmlageDaten& d);                    // "Umlage"
-    TabFuncResult Versicherung_anlegen(const VersicherungDaten& d);        // "Versicherung"
-    TabFuncResult Staffelbeitrag_anlegen(const StaffelbeitragDaten& d);    // "Staffelbeitrag"
-    TabFuncResult Buchung_anlegen(const BuchungDaten& d);                  // "Buchung"
-    TabFuncResult Kontenblatt_anlegen(const KontenblattDaten& d);          // "Kontenblatt"
-    TabFuncResult Sammelzahlung_anlegen(const SammelzahlungDaten& d);      // "Sammelzahlung"
+    TabFuncResult createAccountFromGroup(const bookkeeping::AccountGroup& group, const AccountFromGroup& d);
+    TabFuncResult Rechnungsposten_anlegen(const InvoiceItemData& d);  // "Rechnungsposten"
+    TabFuncResult Umlage_anlegen(const LevyData& d);                    // "Umlage"
+    TabFuncResult Versicherung_anlegen(const InsuranceData& d);        // "Versicherung"
+    TabFuncResult Staffelbeitrag_anlegen(const GraduatedRateData& d);    // "Staffelbeitrag"
+    TabFuncResult Buchung_anlegen(const PostingData& d);                  // "Buchung"
+    TabFuncResult Kontenblatt_anlegen(const AccountSheetData& d);          // "Kontenblatt"
+    TabFuncResult Sammelzahlung_anlegen(const CollectivePaymentData& d);      // "Sammelzahlung"
 
     ds::Database& database() { return m_db; }
     TFNumber& numbering() { return m_number; }

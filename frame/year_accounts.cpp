@@ -34,15 +34,15 @@ std::optional<InvoiceTemplate> readInvoiceTemplate(ds::Database& db, const std::
 TabFuncResult createYearAccount(TFTabFunc& tf, std::optional<std::int64_t> group, std::int64_t knr, int jahr,
                                 const std::string& name, const std::string& taxKey, bool automatic)
 {
-    KontoAusGruppe d;
+    AccountFromGroup d;
     d.KNr = knr;
     d.Jahr = jahr;
     d.Bezeichnung = name;
     d.Steuerschluessel = taxKey;
     d.Automatisch = automatic;
     if (const auto g = group ? bookkeeping::groupByKgr(tf.database(), *group) : std::nullopt)
-        return tf.Konto_aus_Gruppe_anlegen(*g, d);
-    const KontoDaten alone{knr, jahr, std::nullopt, name, taxKey, automatic, false,
+        return tf.createAccountFromGroup(*g, d);
+    const AccountData alone{knr, jahr, std::nullopt, name, taxKey, automatic, false,
                            bookkeeping::sideText(bookkeeping::naturalSide("")), ""};
     return tf.Konto_anlegen(alone);
 }

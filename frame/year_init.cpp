@@ -125,7 +125,7 @@ RPResult RPEintragErgebnis(TFTabFunc& tf, const std::string& kennzeichen, int ye
         }
     }
 
-    RechnungspostenDaten item;
+    InvoiceItemData item;
     item.PostenNr = tpl->postennr;
     item.Jahr = year;
     item.Bezeichnung = tpl->bezeichnung;
@@ -181,14 +181,14 @@ bool VortragKontoAnlegen(TFTabFunc& tf, int year, std::int64_t knr)
         bookkeeping::groupByFirstAccount(db, knr == 9000 ? 9000 : 9800);
     bool fehler = false;
     if (group) {
-        KontoAusGruppe k;
+        AccountFromGroup k;
         k.KNr = knr;
         k.Jahr = year;
         k.SaldoText = "VORTR";
-        fehler = tf.Konto_aus_Gruppe_anlegen(*group, k).Fehler;
+        fehler = tf.createAccountFromGroup(*group, k).Fehler;
     } else {
         // Without its group the account still has to exist; KONTO requires a name.
-        KontoDaten k;
+        AccountData k;
         k.KNr = knr;
         k.Jahr = year;
         k.Bezeichnung = "Vortrag";

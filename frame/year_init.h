@@ -67,7 +67,7 @@ struct RPResult {
 //             is a failure (an item without its account would post into nowhere).
 //   others:   income account EKontoNr (group EKgr) and, except for "j", expense account
 //             AKontoNr (group AKgr), each created from its group (TFTabFunc::
-//             Konto_aus_Gruppe_anlegen), so SaldoText is the group's natural side (the
+//             createAccountFromGroup), so SaldoText is the group's natural side (the
 //             receivables account of "j" is an asset: "Soll"); both named
 //             "Beitrag Landesv." for "f" and by the template's Bezeichnung otherwise; tax key
 //             "0", not automatic, not closed. An account of year J with that KNr that exists

@@ -11,7 +11,7 @@
 #include "datastore/table.h"
 #include "frame/edit_session.h"
 #include "frame/form_state.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 // Relations are written at once inside the edit session, for a stored person only.
 
 #include "frame/form_state.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // list holds the members that are not deleted, in name order, shown as "Name, Vorname" and
 // stored by PNr.
 
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "frame/field_input.h"
 #include "frame/form_state.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <optional>

@@ -8,7 +8,7 @@
 // too, and the list must show both as they are stored.
 
 #include "frame/form_state.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <functional>

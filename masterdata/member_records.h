@@ -16,7 +16,7 @@
 #include "frame/date_text.h"
 #include "frame/form_state.h"
 #include "frame/unit_of_work.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 // person the edit touched. Commands return false when refused (message shown).
 
 #include "frame/form_state.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <cstdint>
 #include <optional>

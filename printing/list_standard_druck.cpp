@@ -153,7 +153,7 @@ void TFListStandardDruck::Umlage_Filtern()
     filterDefinitionsOfInvoiceYear(table(ListTable::Jahresrechnung), table(ListTable::Umlage), "iJahrURNr");
 }
 
-void TFListStandardDruck::Spaltenueberschriften_setzen(ColumnKind kind)
+void TFListStandardDruck::setColumnHeadings(ColumnKind kind)
 {
     const QString fallback = kind == ColumnKind::Insurance ? QStringLiteral("Vers.") : QStringLiteral("Uml.");
     const auto param = [](std::int64_t n) { return QStringLiteral("P_Vers") + QString::number(n); };

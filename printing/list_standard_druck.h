@@ -138,7 +138,7 @@ public:
     // Column headings of the insurance (levy) lists: "P_Vers" + Nummer := Kurzbezeichnung
     // for every definition shown by Versicherung_Filtern (Umlage_Filtern); every other number
     // from 1 to 11 gets "Vers." + n ("Uml." + n). Throws ds::DbError.
-    void Spaltenueberschriften_setzen(ColumnKind kind);
+    void setColumnHeadings(ColumnKind kind);
 
     // A report run to the preview or the printer (steps above).
     ReportResult runReport(Destination destination, const ListReport& report);

@@ -183,7 +183,7 @@ bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& 
     const std::optional<std::int64_t> expense = tpl->akontonr == tpl->ekontonr ? income : slotAccount(tpl->akontonr);
     if (!expense) return false;
 
-    frame::RechnungspostenDaten item;
+    frame::InvoiceItemData item;
     item.PostenNr = postenNr;
     item.Jahr = jahr;
     item.Bezeichnung = itemName(def.bezeichnung);
@@ -194,7 +194,7 @@ bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& 
     if (ipnr.Fehler) return false;
 
     if (!kind.insurance()) {
-        frame::UmlageDaten u;
+        frame::LevyData u;
         u.Nummer = def.nummer;
         u.Jahr = jahr;
         u.Bezeichnung = def.bezeichnung;
@@ -205,7 +205,7 @@ bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& 
         return !tf.Umlage_anlegen(u).Fehler;
     }
 
-    frame::VersicherungDaten v;
+    frame::InsuranceData v;
     v.Jahr = jahr;
     v.VRNr = k;
     v.Nummer = def.nummer;
@@ -218,7 +218,7 @@ bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& 
     if (vnr.Fehler) return false;
     if (def.beitragsart != "2") return true;
 
-    std::vector<frame::StaffelbeitragDaten> rates;
+    std::vector<frame::GraduatedRateData> rates;
     {
         ds::Table t(db, "STAFFELBEITRAG");
         t.setIndexName("iVNrSNr");
@@ -228,7 +228,7 @@ bool copyDefinition(frame::TFTabFunc& tf, const KindTraits& kind, const DefRow& 
             rates.push_back({vnr.key, t.field("SNr").asInteger(), t.field("Bezeichnung").asString(),
                              t.field("Betrag").asMoney()});
     }
-    for (const frame::StaffelbeitragDaten& rate : rates)
+    for (const frame::GraduatedRateData& rate : rates)
         if (tf.Staffelbeitrag_anlegen(rate).Fehler) return false;
     return true;
 }
@@ -251,7 +251,7 @@ bool TFWechsel::JahreswechselKalender(int year)
         // the protocol never stops a run
     }
     m_progress.show();
-    kalender(year);
+    changeCalendarYear(year);
     m_progress.close();
     return m_fehler;
 }
@@ -264,19 +264,19 @@ bool TFWechsel::JahreswechselRechnung(int year)
     } catch (const std::exception&) {
     }
     m_progress.show();
-    rechnung(year);
+    changeBillingYear(year);
     m_progress.close();
     return m_fehler;
 }
 
-bool TFWechsel::kalender(int year)
+bool TFWechsel::changeCalendarYear(int year)
 {
     std::optional<frame::ProgramStatus> status;
     try {
         status = frame::readProgramStatus(m_db);
         if (!status) throw ds::DbError("kein Datensatz", "PROGRAMMSTATUS");
     } catch (const std::exception& e) {
-        scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
+        markFailed("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
         return m_fehler;
     }
 
@@ -285,7 +285,7 @@ bool TFWechsel::kalender(int year)
     const int k = status->Kalenderjahr;
     const int first = (k >= 1900 && k < year) ? k + 1 : year;
     for (int y = first; y <= year; ++y) {
-        ankuendigen(kKalenderCaption, "Bitte warten ...");
+        announce(kKalenderCaption, "Bitte warten ...");
         m_progress.setText("Abschlussverfahren");
         if (AbschlusssteuerungFuellen(y, y - 1)) return m_fehler;
         m_progress.setText("Konten übernehmen");
@@ -295,15 +295,15 @@ bool TFWechsel::kalender(int year)
     try {
         status = frame::readProgramStatus(m_db);
     } catch (const std::exception& e) {
-        scheitern("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
+        markFailed("Programmstatus nicht lesbar.", false, &e, "PROGRAMMSTATUS");
         return m_fehler;
     }
     // Once, straight to Y - 1: the years in between were never billed.
-    if (status && status->Jahresrechnung < year - 1) rechnung(year - 1);
+    if (status && status->Jahresrechnung < year - 1) changeBillingYear(year - 1);
     return m_fehler;
 }
 
-int TFWechsel::quelljahr(int year)
+int TFWechsel::sourceYear(int year)
 {
     try {
         auto status = frame::readProgramStatus(m_db);
@@ -314,25 +314,25 @@ int TFWechsel::quelljahr(int year)
     return year - 1;
 }
 
-bool TFWechsel::rechnung(int year)
+bool TFWechsel::changeBillingYear(int year)
 {
-    const int von = quelljahr(year);
+    const int von = sourceYear(year);
 
-    ankuendigen(kRechnungCaption, "Rechnungsdaten");
+    announce(kRechnungCaption, "Rechnungsdaten");
     RechnungspostenFuellen(year);
     RechnungstexteFuellen(year, von);
-    ankuendigen(kRechnungCaption, "Umlagen ");
+    announce(kRechnungCaption, "Umlagen ");
     UmlagenDef_uebernehmen(year, von);
-    ankuendigen(kRechnungCaption, "Versicherungen");
+    announce(kRechnungCaption, "Versicherungen");
     VersicherungenDef_uebernehmen(year, von);
-    ankuendigen(kRechnungCaption, "Umlagen ");
+    announce(kRechnungCaption, "Umlagen ");
     UmlagenZuordnung_uebernehmen(year, von);
-    ankuendigen(kRechnungCaption, "Versicherungen ");
+    announce(kRechnungCaption, "Versicherungen ");
     VersicherungenZuordnung_uebernehmen(year, von);
     if (m_fehler) return m_fehler;
 
-    if (AbrechnungszeitraeumeFuellen(year)) return m_fehler;
-    programmstatusSetzen(year);
+    if (copyBillingPeriods(year)) return m_fehler;
+    setProgramStatus(year);
     return m_fehler;
 }
 
@@ -443,7 +443,7 @@ bool TFWechsel::Konten_uebernehmen(int jahr)
             sources.push_back(std::move(s));
         }
     } catch (const std::exception& e) {
-        scheitern("Konten für " + text(jahr) + " nicht übernommen.", false, &e, "KONTO");
+        markFailed("Konten für " + text(jahr) + " nicht übernommen.", false, &e, "KONTO");
         return true;
     }
 
@@ -477,7 +477,7 @@ bool TFWechsel::RechnungspostenFuellen(int jahr)
         t.open();
         for (t.first(); !t.eof(); t.next()) kinds.push_back(t.field("Kennzeichen").asString());
     } catch (const std::exception& e) {
-        scheitern("Rechnungssteuerung nicht lesbar.", false, &e, "RECHNUNGSSTEUERUNG");
+        markFailed("Rechnungssteuerung nicht lesbar.", false, &e, "RECHNUNGSSTEUERUNG");
         return true;
     }
 
@@ -552,22 +552,22 @@ bool TFWechsel::RechnungstexteFuellen(int jahr, int vonJahr)
 
 bool TFWechsel::UmlagenDef_uebernehmen(int jahr, int vonJahr)
 {
-    return definitionenUebernehmen(DefinitionKind::Levy, jahr, vonJahr);
+    return takeOverDefinitions(DefinitionKind::Levy, jahr, vonJahr);
 }
 
 bool TFWechsel::VersicherungenDef_uebernehmen(int jahr, int vonJahr)
 {
-    return definitionenUebernehmen(DefinitionKind::Insurance, jahr, vonJahr);
+    return takeOverDefinitions(DefinitionKind::Insurance, jahr, vonJahr);
 }
 
-bool TFWechsel::definitionenUebernehmen(DefinitionKind which, int jahr, int vonJahr)
+bool TFWechsel::takeOverDefinitions(DefinitionKind which, int jahr, int vonJahr)
 {
     const KindTraits& kind = billing::traitsOf(which);
     std::vector<DefRow> defs;
     try {
         defs = definitionsOfYear(m_db, kind, vonJahr);
     } catch (const std::exception& e) {
-        scheitern(std::string(kind.plural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e, kind.table);
+        markFailed(std::string(kind.plural) + " von " + text(vonJahr) + " nicht lesbar.", false, &e, kind.table);
         return true;
     }
 
@@ -592,15 +592,15 @@ bool TFWechsel::definitionenUebernehmen(DefinitionKind which, int jahr, int vonJ
 
 bool TFWechsel::UmlagenZuordnung_uebernehmen(int jahr, int vonJahr)
 {
-    return zuordnungenUebernehmen(DefinitionKind::Levy, jahr, vonJahr);
+    return takeOverAssignments(DefinitionKind::Levy, jahr, vonJahr);
 }
 
 bool TFWechsel::VersicherungenZuordnung_uebernehmen(int jahr, int vonJahr)
 {
-    return zuordnungenUebernehmen(DefinitionKind::Insurance, jahr, vonJahr);
+    return takeOverAssignments(DefinitionKind::Insurance, jahr, vonJahr);
 }
 
-bool TFWechsel::zuordnungenUebernehmen(DefinitionKind which, int jahr, int vonJahr)
+bool TFWechsel::takeOverAssignments(DefinitionKind which, int jahr, int vonJahr)
 {
     const KindTraits& kind = billing::traitsOf(which);
     struct Assignment {
@@ -650,7 +650,7 @@ bool TFWechsel::zuordnungenUebernehmen(DefinitionKind which, int jahr, int vonJa
             old.push_back(a);
         }
     } catch (const std::exception& e) {
-        scheitern(std::string(assignmentsPlural(kind)) + " von " + text(vonJahr) + " nicht lesbar.", false, &e,
+        markFailed(std::string(assignmentsPlural(kind)) + " von " + text(vonJahr) + " nicht lesbar.", false, &e,
                   kind.assignments);
         return true;
     }
@@ -702,20 +702,20 @@ bool TFWechsel::zuordnungenUebernehmen(DefinitionKind which, int jahr, int vonJa
     }
     progress.done();
     if (withoutTarget > 0)
-        protokoll("W: " + text(withoutTarget) + " " + assignmentsPlural(kind) + " von " + text(vonJahr) + " ohne " +
+        protocolLine("W: " + text(withoutTarget) + " " + assignmentsPlural(kind) + " von " + text(vonJahr) + " ohne " +
                   kind.singular + " in " + text(jahr) + " nicht übernommen.");
     return false;
 }
 
 // ------------------------------------------------------------------- periods and status
 
-bool TFWechsel::AbrechnungszeitraeumeFuellen(int jahr)
+bool TFWechsel::copyBillingPeriods(int jahr)
 {
-    if (zeitraumFuellen("WZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Wasser).", jahr)) return true;
-    return zeitraumFuellen("SZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Strom).", jahr);
+    if (copyPeriod("WZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Wasser).", jahr)) return true;
+    return copyPeriod("SZEITRAUM", "Fehler bei Übernahme Abrechnungszeitraum Strom).", jahr);
 }
 
-bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr)
+bool TFWechsel::copyPeriod(const char* table, const char* message, int jahr)
 {
     return !unit({message, true}, table, [&](ds::Transaction&) {
         // Normally the period of jahr - 1; after a catch-up the latest one before jahr, moved on
@@ -744,7 +744,7 @@ bool TFWechsel::zeitraumFuellen(const char* table, const char* message, int jahr
     });
 }
 
-bool TFWechsel::programmstatusSetzen(int jahr)
+bool TFWechsel::setProgramStatus(int jahr)
 {
     return !unit({"Programmstatus setzen ist fehlgeschlagen!", true}, "PROGRAMMSTATUS", [&](ds::Transaction&) {
         auto status = frame::readProgramStatus(m_db);
@@ -758,13 +758,13 @@ bool TFWechsel::programmstatusSetzen(int jahr)
 
 // ----------------------------------------------------------------------------- reporting
 
-void TFWechsel::ankuendigen(const std::string& caption, const std::string& text)
+void TFWechsel::announce(const std::string& caption, const std::string& text)
 {
     m_progress.StartProgress(caption, text, 0, 1, 0);
     m_progress.HideProgressBar();
 }
 
-void TFWechsel::scheitern(const std::string& text, bool showBox, const std::exception* cause,
+void TFWechsel::markFailed(const std::string& text, bool showBox, const std::exception* cause,
                           const std::string& table)
 {
     m_fehler = true;
@@ -775,13 +775,13 @@ void TFWechsel::scheitern(const std::string& text, bool showBox, const std::exce
 bool TFWechsel::unit(const Failure& failure, const std::string& table, const std::function<bool(ds::Transaction&)>& work)
 {
     const frame::UnitResult r = frame::runUnitFor(
-        m_db, {.onFailure = [&](const std::exception& e) { scheitern(failure.text, failure.showBox, &e, table); }}, work);
+        m_db, {.onFailure = [&](const std::exception& e) { markFailed(failure.text, failure.showBox, &e, table); }}, work);
     // A refusal names itself through failure, written after the rollback so that it stays.
-    if (r == frame::UnitResult::Refused) scheitern(failure.text, failure.showBox);
+    if (r == frame::UnitResult::Refused) markFailed(failure.text, failure.showBox);
     return r == frame::UnitResult::Done;
 }
 
-void TFWechsel::protokoll(const std::string& line)
+void TFWechsel::protocolLine(const std::string& line)
 {
     try {
         ds::appendProtocolLine(m_db, line);

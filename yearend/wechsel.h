@@ -100,26 +100,26 @@ public:
     bool VersicherungenZuordnung_uebernehmen(int jahr, int vonJahr);
     // The water and electricity billing periods of jahr, moved on from the latest period
     // before jahr (nothing when there is none).
-    bool AbrechnungszeitraeumeFuellen(int jahr);
+    bool copyBillingPeriods(int jahr);
 
 private:
-    bool kalender(int year);
-    bool rechnung(int year);
-    int quelljahr(int year);
-    bool definitionenUebernehmen(billing::DefinitionKind which, int jahr, int vonJahr);
-    bool zuordnungenUebernehmen(billing::DefinitionKind which, int jahr, int vonJahr);
-    bool zeitraumFuellen(const char* table, const char* message, int jahr);
-    bool programmstatusSetzen(int jahr);
+    bool changeCalendarYear(int year);
+    bool changeBillingYear(int year);
+    int sourceYear(int year);
+    bool takeOverDefinitions(billing::DefinitionKind which, int jahr, int vonJahr);
+    bool takeOverAssignments(billing::DefinitionKind which, int jahr, int vonJahr);
+    bool copyPeriod(const char* table, const char* message, int jahr);
+    bool setProgramStatus(int jahr);
 
     // Progress window: caption and text without a bar.
-    void ankuendigen(const std::string& caption, const std::string& text);
+    void announce(const std::string& caption, const std::string& text);
     // Marks the change failed: "F: " + text in the protocol, then the cause (an engine error
     // as "BDEFehler: " + table + " " + entry per entry); showBox also shows text as an error box.
-    void scheitern(const std::string& text, bool showBox, const std::exception* cause = nullptr,
+    void markFailed(const std::string& text, bool showBox, const std::exception* cause = nullptr,
                    const std::string& table = {});
-    void protokoll(const std::string& line);
+    void protocolLine(const std::string& line);
     // One unit of the run (frame/unit_of_work.h). Its failure, or a refusal of the work, is
-    // written as scheitern() writes it; the work may change the text as it goes on.
+    // written as markFailed() writes it; the work may change the text as it goes on.
     struct Failure {
         std::string text;
         bool showBox = false;

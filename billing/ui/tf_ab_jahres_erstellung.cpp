@@ -125,7 +125,7 @@ void TFAbJahresErstellung::buildMenus()
     QMenu* jr = m_menus[0];
     addEntry(jr, "ErstellenundBuchen1", QStringLiteral("Erstellen und Buchen"), [this] {
         runBusy([this] {
-            m_logic.erstellenUndBuchen(today(), [this](const std::string& date) {
+            m_logic.createAndPost(today(), [this](const std::string& date) {
                 return TFAbJahresErstellungDatum::ask(m_logic.dialogs(), date, this);
             });
         });

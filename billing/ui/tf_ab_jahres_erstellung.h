@@ -3,9 +3,9 @@
 // the person list, the selected person's invoice and the menus that reach every billing
 // function; TFAbJahresErstellungDatum ("Jahresrechnungen: Datum"), the invoice date the run
 // asks for when the user declines today's.
-// Logic: billing/creation_window.h.
+// Logic: billing/creation_logic.h.
 
-#include "billing/creation_window.h"
+#include "billing/creation_logic.h"
 #include "billing/ui/person_list_panel.h"
 #include "frame/ui/edit_window.h"
 #include "frame/ui/form_binder.h"

@@ -1,7 +1,7 @@
 #include "bookkeeping/ui/book_widgets.h"
 
-#include "bookkeeping/chart_dialogs.h"
-#include "bookkeeping/tax_panel.h"
+#include "bookkeeping/chart_account_logic.h"
+#include "bookkeeping/chart_tax_logic.h"
 #include "frame/ui/form_binder.h"
 #include "frame/ui/form_helpers.h"
 #include "frame/ui/search_field.h"

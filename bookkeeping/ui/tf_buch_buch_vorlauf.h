@@ -1,6 +1,6 @@
 #pragma once
 // The voucher window "Belegbuchung" (TFBuchBuchVorlauf) and its dialogs, thin views of
-// BuchBuchVorlaufLogic (bookkeeping/voucher_window.h):
+// BuchBuchVorlaufLogic (bookkeeping/voucher_logic.h):
 //   TFBuchBuchVorlaufJahr         "Buchungsjahr"         the year question
 //   TFBuchBuchVorlaufVortrag      "Vortrag"              a carry-forward row
 //   TFBuchBuchVorlaufZeile        "Zeile"                the line of an inserted row
@@ -11,7 +11,7 @@
 // the tax choices and Text; Enter moves to the next field and, in the last one, takes the
 // voucher over; F4 in an account field opens its choice; Esc cancels the voucher typed.
 
-#include "bookkeeping/voucher_window.h"
+#include "bookkeeping/voucher_logic.h"
 
 #include "frame/ui/edit_window.h"
 

@@ -5,7 +5,7 @@
 // opens the payment accounts and the accounting form, the menus "Kontenplan" and
 // "Kontenrahmen" preview and print the chart of the shown year and the template.
 
-#include "bookkeeping/chart_window.h"
+#include "bookkeeping/chart_logic.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
 #pragma once
 // The dialogs of the chart-of-accounts window, each a thin view of its logic
-// (bookkeeping/chart_dialogs.h, bookkeeping/tax_panel.h):
+// (bookkeeping/chart_account_logic.h, bookkeeping/chart_tax_logic.h):
 //   TFBuchStammKPlanKEin        "Kontendefinition hinzufügen"
 //   TFBuchStammKPlanKNeu        "Neues Konto"
 //   TFBuchStammKPlanSteuer      "Steuerabzug"
 //   TFBuchStammKPlanKAendern    "Kontendefinition ändern"
 //   TFBuchStammKPlanTextAendern "Kontenplan: Kontenbeschriftung ändern"
 
-#include "bookkeeping/chart_dialogs.h"
-#include "bookkeeping/tax_panel.h"
+#include "bookkeeping/chart_account_logic.h"
+#include "bookkeeping/chart_tax_logic.h"
 
 #include "frame/ui/edit_window.h"
 

@@ -40,8 +40,8 @@ const frame::FieldSpec& fieldSpec(const char* field)
 
 }  // namespace
 
-TFStammGartenNeu::TFStammGartenNeu(StammGartenPflegenLogic& logic, QWidget* parent)
-    : frame::ui::EditWindow(Logic::kNewCaption, "TFStammGartenNeu", parent)
+NewGardenWindow::NewGardenWindow(StammGartenPflegenLogic& logic, QWidget* parent)
+    : frame::ui::EditWindow(Logic::kNewCaption, "NewGardenWindow", parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -211,7 +211,7 @@ void TFStammGartenPflegen::afterChange()
 
 void TFStammGartenPflegen::createClicked()
 {
-    TFStammGartenNeu dialog(m_logic, this);
+    NewGardenWindow dialog(m_logic, this);
     if (m_run(dialog) != QDialog::Accepted) return;
     m_grid->reload();
     redraw();
@@ -223,7 +223,7 @@ void TFStammGartenPflegen::tenantClicked()
     auto lookup = m_logic.tenantLookup();
     if (!lookup) return;
     const frame::ui::ChoiceSpec spec{.caption = TenantLookup::kCaption,
-                                     .objectName = "TFStammGartenPaechter",
+                                     .objectName = "GardenTenantChoice",
                                      .gridName = "GridPerson",
                                      .columns = {{"Name", QStringLiteral("Name")}, {"Vorname", QStringLiteral("Vorname")}},
                                      .columnChars = {20, 16},
@@ -257,7 +257,7 @@ void TFStammGartenPflegen::colonyClicked()
     auto lookup = m_logic.colonyLookup();
     if (!lookup) return;
     const frame::ui::ChoiceSpec spec{.caption = ColonyLookup::kCaption,
-                                     .objectName = "TFStammGartenKolonie",
+                                     .objectName = "GardenColonyChoice",
                                      .gridName = "GridGarten",
                                      .columns = {{"GBez", QStringLiteral("Garten")}, {"Flaeche", QStringLiteral("Fläche (m²)")}},
                                      .columnChars = {8, 12},

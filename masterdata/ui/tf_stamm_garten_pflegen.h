@@ -19,10 +19,10 @@ class CursorGrid;
 namespace lumo::masterdata::ui {
 
 // "Neuer Garten": asks for the garden number; OK creates the garden in the logic.
-class TFStammGartenNeu : public frame::ui::EditWindow {
+class NewGardenWindow : public frame::ui::EditWindow {
     Q_OBJECT
 public:
-    TFStammGartenNeu(StammGartenPflegenLogic& logic, QWidget* parent = nullptr);
+    NewGardenWindow(StammGartenPflegenLogic& logic, QWidget* parent = nullptr);
     QLineEdit* numberField() const { return m_number; }
 
 private:

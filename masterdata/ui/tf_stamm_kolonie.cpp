@@ -39,8 +39,8 @@ void addFigures(QFormLayout* form, QWidget* parent, bool withNameAndTarget)
 
 }  // namespace
 
-TFKolonieBearbeiten::TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent)
-    : frame::ui::EditWindow(ColonyEdit::kCaption, "TFKolonieBearbeiten", parent), m_logic(logic)
+ColonyEditWindow::ColonyEditWindow(ColonyEdit& logic, QWidget* parent)
+    : frame::ui::EditWindow(ColonyEdit::kCaption, "ColonyEditWindow", parent), m_logic(logic)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -154,7 +154,7 @@ void TFStammKolonie::editClicked()
 {
     auto edit = m_logic.edit();
     if (!edit) return;
-    TFKolonieBearbeiten window(*edit, this);
+    ColonyEditWindow window(*edit, this);
     m_run(window);
     edit.reset();
     m_logic.reload();

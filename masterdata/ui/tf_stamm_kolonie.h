@@ -18,10 +18,10 @@ class CursorGrid;
 namespace lumo::masterdata::ui {
 
 // "Kolonie bearbeiten": name and target area, its own "Neu Berechnen", OK and Abbrechen.
-class TFKolonieBearbeiten : public frame::ui::EditWindow {
+class ColonyEditWindow : public frame::ui::EditWindow {
     Q_OBJECT
 public:
-    TFKolonieBearbeiten(ColonyEdit& logic, QWidget* parent = nullptr);
+    ColonyEditWindow(ColonyEdit& logic, QWidget* parent = nullptr);
 
 private:
     ColonyEdit& m_logic;

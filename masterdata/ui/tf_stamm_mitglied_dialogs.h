@@ -1,6 +1,6 @@
 #pragma once
 // The sub-windows of the member window. Each shows one logic object of
-// masterdata/member_dialogs.h and only collects the user's choice; the member window applies
+// masterdata/member_detail_logic.h and only collects the user's choice; the member window applies
 // it (TFStammMitgliedPflegen). The pickers are the shared choice dialog.
 //
 //   window                       result of exec()
@@ -13,7 +13,7 @@
 //   freeGardensDialog ("FStammMitgliedGNr")     Accepted: a garden chosen
 
 #include "frame/ui/choice_dialog.h"
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include <QDialog>
 

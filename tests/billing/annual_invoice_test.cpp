@@ -46,7 +46,7 @@ struct Invoices : BillingFixture {
         return computeInvoice(year, in.at(0));
     }
 
-    JahresrechnungResult create()
+    AnnualInvoiceResult create()
     {
         lumo::ds::Transaction tx(db);
         InvoiceYear year(db, Y, InvoiceOptions::creation());
@@ -370,7 +370,7 @@ TEST_F(Invoices, AnAmountBeyondTheRangeFailsTheInvoiceInsteadOfBillingNothing)
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("Betragsüberlauf"), std::string::npos) << r.error;
     EXPECT_EQ(compute(InvoiceOptions::preview()).error, r.error) << "the preview shows the same";
-    const JahresrechnungResult created = create();
+    const AnnualInvoiceResult created = create();
     EXPECT_EQ(created.outcome, InvoiceOutcome::Failed);
     EXPECT_EQ(count("SELECT count(*) FROM JAHRESRECHNUNG"), 0);
 }

@@ -21,7 +21,7 @@ Value I(std::int64_t v) { return Value{v}; }
 struct Assignments : BillingFixture {
     std::int64_t insurance(const std::string& name, const std::string& rule, Money rate = {})
     {
-        lumo::frame::VersicherungDaten v;
+        lumo::frame::InsuranceData v;
         v.Jahr = Y;
         v.VRNr = count("SELECT count(*) FROM VERSICHERUNG") + 1;
         v.Nummer = v.VRNr;
@@ -33,7 +33,7 @@ struct Assignments : BillingFixture {
     }
     std::int64_t levy(const std::string& name, Money amount)
     {
-        lumo::frame::UmlageDaten u;
+        lumo::frame::LevyData u;
         u.Jahr = Y;
         u.URNr = count("SELECT count(*) FROM UMLAGE") + 1;
         u.Nummer = u.URNr;
@@ -44,7 +44,7 @@ struct Assignments : BillingFixture {
     }
     std::int64_t rate(std::int64_t vnr, const std::string& name, Money amount)
     {
-        lumo::frame::StaffelbeitragDaten s;
+        lumo::frame::GraduatedRateData s;
         s.VNr = vnr;
         s.SNr = count("SELECT count(*) FROM STAFFELBEITRAG WHERE VNr = ?", {I(vnr)}) + 1;
         s.Bezeichnung = name;
@@ -235,7 +235,7 @@ TEST_F(Assignments, RefreshSetsUniformAndGraduatedAmountsAndLeavesIndividualOnes
     assignRow(p, uniform, 0, euro(1));
     assignRow(p, graduated, r, euro(1));
     assignRow(p, individual, 0, euro(1));
-    ASSERT_TRUE(Beitragssaetze_aktualisieren(db, dialogs, Y, true));
+    ASSERT_TRUE(refreshInsuranceRates(db, dialogs, Y, true));
     EXPECT_EQ(amountOf(p, uniform), euro(500));
     EXPECT_EQ(amountOf(p, graduated), euro(700));
     EXPECT_EQ(amountOf(p, individual), euro(1));

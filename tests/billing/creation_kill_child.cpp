@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         const auto t = run.Zuruecknehmen(std::stoi(argv[2]));
         return t.outcome == lumo::billing::TakeBackResult::Outcome::Done ? 0 : 1;
     }
-    const auto r = run.ErstellenUndBuchen(std::stoi(argv[2]), argv[3], [](const std::string&) { return std::nullopt; });
+    const auto r = run.createAndPost(std::stoi(argv[2]), argv[3], [](const std::string&) { return std::nullopt; });
     std::printf("done %d %d %d\n", static_cast<int>(r.outcome), r.invoices, r.errors);
     std::fflush(stdout);
     return r.outcome == lumo::billing::CreationRunResult::Outcome::Done ||

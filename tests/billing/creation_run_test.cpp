@@ -67,7 +67,7 @@ struct Run : BillingFixture {
     CreationRunResult create(std::optional<std::string> otherDate = std::nullopt)
     {
         CreationRun run(db, dialogs, progress);
-        return run.ErstellenUndBuchen(Y, kToday, [&](const std::string&) { return otherDate; });
+        return run.createAndPost(Y, kToday, [&](const std::string&) { return otherDate; });
     }
 
     int jErstellung() { return lumo::frame::readProgramStatus(db)->JErstellung; }

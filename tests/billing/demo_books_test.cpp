@@ -39,7 +39,7 @@ TEST(DemoBooks, InvoicesBalanceTheBooksAndTakingBackRestoresThem)
 
     // Created again with the demo's invoice date: the books of the demo, balanced.
     dialogs.confirm(true, "Rechnungsdatum 01.03." + std::to_string(year));
-    const auto r = run.ErstellenUndBuchen(year, "01.03." + std::to_string(year), {});
+    const auto r = run.createAndPost(year, "01.03." + std::to_string(year), {});
     ASSERT_EQ(r.outcome, billing::CreationRunResult::Outcome::Done) << dialogs.transcript();
     test::expectReceivablesBalance(*db, year, without);
     EXPECT_EQ(test::booksOf(*db, year), created);

@@ -32,7 +32,7 @@ struct ParticipantLists : BillingFixture {
         assign(zander, fire, small);
         assign(adler, fire, small);
         assign(oezdemir, fire, large);
-        lumo::frame::UmlageDaten u;
+        lumo::frame::LevyData u;
         u.Jahr = Y;
         u.URNr = u.Nummer = 1;
         u.Bezeichnung = u.Kurzbezeichnung = "Wegebau";
@@ -45,7 +45,7 @@ struct ParticipantLists : BillingFixture {
 
     std::int64_t insurance(const std::string& name, const char* rule, std::int64_t slot)
     {
-        lumo::frame::VersicherungDaten v;
+        lumo::frame::InsuranceData v;
         v.Jahr = Y;
         v.VRNr = v.Nummer = slot;
         v.Bezeichnung = name;
@@ -56,7 +56,7 @@ struct ParticipantLists : BillingFixture {
     }
     std::int64_t rate(std::int64_t vnr, const std::string& name)
     {
-        lumo::frame::StaffelbeitragDaten s;
+        lumo::frame::GraduatedRateData s;
         s.VNr = vnr;
         s.SNr = count("SELECT count(*) FROM STAFFELBEITRAG WHERE VNr = ?", {I(vnr)}) + 1;
         s.Bezeichnung = name;

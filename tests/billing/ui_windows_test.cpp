@@ -1,9 +1,9 @@
 // The billing windows, offscreen: their main paths through the widgets, checked in the
 // database, and pictures for the documentation (written when LUMO_SCREENSHOT_DIR is set).
 #include "billing/bulk_assignment.h"
-#include "billing/ui/tf_ab_jahres_zuordnung.h"
-#include "lists/ui/tf_list_sonder_teilnehmer.h"
-#include "billing/ui/tf_ab_stamm_definition.h"
+#include "billing/ui/assignment_window.h"
+#include "lists/ui/participant_list_window.h"
+#include "billing/ui/definition_window.h"
 #include "billing/ui/tf_ab_stamm_pacht.h"
 #include "billing/ui/tf_ab_jahres_arbeit.h"
 #include "billing/ui/tf_ab_jahres_vorschau.h"
@@ -184,7 +184,7 @@ TEST_F(BillingWindows, AssignmentWindows)
         db.execute("UPDATE VERSICHERUNG SET Beitrag = 45000");
     }
     {
-        TFAbJahresZuordnen bulk(db, dialogs, progress, DefinitionKind::Insurance);
+        BulkAssignmentWindow bulk(db, dialogs, progress, DefinitionKind::Insurance);
         ASSERT_TRUE(bulk.prepare());
         bulk.findChild<QCheckBox*>("CheckAktiv")->click();
         EXPECT_EQ(bulk.findChild<QLabel*>("LabelAnzahl")->text(), QStringLiteral("3 Personen"));
@@ -213,7 +213,7 @@ TEST_F(BillingWindows, AssignmentWindows)
     EXPECT_EQ(runs[0].second.heading, "Gartenhaftpflicht - einheitlicher Beitrag");
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM PERSON WHERE RNr > 0"), 3);
 
-    TFAbJahresAuswahl choice("TFAbJahresVersicherungAuswahl", QStringLiteral("Jahresrechung: Versicherung zuordnen"),
+    RowChoiceDialog choice("TFAbJahresVersicherungAuswahl", QStringLiteral("Jahresrechung: Versicherung zuordnen"),
                              {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Beitragsart")},
                              {{"1", {"1", "Gartenhaftpflicht", "einheitlich"}}, {"2", {"2", "Unfallversicherung", "individuell"}}},
                              QStringLiteral("&Zuordnen"), &w);
@@ -418,7 +418,7 @@ TEST_F(BillingWindows, CommunityWorkOverManyPersonsReadsOnlyWhatItShows)
 }
 
 // The invoice date question takes only a date: normalised into the field and closed, or
-// refused with the check's message and kept open (the check's cases: creation_window_test).
+// refused with the check's message and kept open (the check's cases: creation_logic_test).
 TEST_F(BillingWindows, InvoiceDateDialogAcceptsOnlyADate)
 {
     const struct {

@@ -1,9 +1,9 @@
 // The chart-of-accounts window and its dialogs: delete, change, align, search, adding fixed
 // accounts, new accounts in a range, tax choices.
-#include "bookkeeping/chart_dialogs.h"
-#include "bookkeeping/chart_window.h"
+#include "bookkeeping/chart_account_logic.h"
+#include "bookkeeping/chart_logic.h"
 #include "bookkeeping/tax_accounts.h"
-#include "bookkeeping/tax_panel.h"
+#include "bookkeeping/chart_tax_logic.h"
 #include "datastore/table.h"
 #include "fixture.h"
 

@@ -30,17 +30,17 @@ std::int64_t BookTest::addAccount(int year, std::int64_t knr)
     for (const auto& group : bookkeeping::allGroups(db))
         if (group.contains(knr)) g = group;
     if (!g) throw std::logic_error("no group for " + std::to_string(knr));
-    frame::KontoAusGruppe d;
+    frame::AccountFromGroup d;
     d.KNr = knr;
     d.Jahr = year;
-    const frame::TabFuncResult r = tf.Konto_aus_Gruppe_anlegen(*g, d);
+    const frame::TabFuncResult r = tf.createAccountFromGroup(*g, d);
     if (r.Fehler) throw std::runtime_error("account not created");
     return r.key;
 }
 
 void BookTest::addBooking(std::int64_t konto, std::int64_t gegenkonto, std::int64_t steuerkonto)
 {
-    frame::BuchungDaten b;
+    frame::PostingData b;
     b.Jahr = kYear;
     b.Konto = konto;
     b.Gegenkonto = gegenkonto;

@@ -33,7 +33,7 @@ std::int64_t PostingTest::accountOf(std::int64_t knr, int year)
 std::int64_t PostingTest::book(std::int64_t konto, std::int64_t gegenkonto, const std::string& side,
                                const std::string& key, std::int64_t cents, double percent)
 {
-    frame::BuchungDaten b;
+    frame::PostingData b;
     b.Jahr = kYear;
     b.Konto = konto;
     b.Gegenkonto = gegenkonto;

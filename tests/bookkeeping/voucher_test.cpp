@@ -1,7 +1,7 @@
 // The voucher window's logic: the year question, entry checks, the voucher limit,
 // reconciliation groups, correction mode and posting; the opening balances.
 #include "bookkeeping/opening_balance.h"
-#include "bookkeeping/voucher_window.h"
+#include "bookkeeping/voucher_logic.h"
 #include "datastore/table.h"
 #include "posting_fixture.h"
 

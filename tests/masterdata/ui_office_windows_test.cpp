@@ -103,7 +103,7 @@ TEST_F(OfficeWindowsTest, GardenWindowEditsAndCancels)
 
     // A new garden through "Neuer Garten".
     w.setDialogRunner([&](QDialog& d) {
-        auto* neu = dynamic_cast<TFStammGartenNeu*>(&d);
+        auto* neu = dynamic_cast<NewGardenWindow*>(&d);
         EXPECT_NE(neu, nullptr);
         if (!neu) return 0;
         shot(d, "garden-new");

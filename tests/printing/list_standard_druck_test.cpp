@@ -235,9 +235,9 @@ TEST(ListModule, DefinitionsOfTheInvoiceYearInInvoiceOrderGiveTheColumnHeadings)
             r << m.druck->procedure().parameter(QStringLiteral("P_Vers%1").arg(n));
         return r.join(QLatin1Char('|'));
     };
-    m.druck->Spaltenueberschriften_setzen(ColumnKind::Insurance);
+    m.druck->setColumnHeadings(ColumnKind::Insurance);
     EXPECT_EQ(headings(), QStringLiteral("Haftpfl|Unfall|Glas|Vers.4|Vers.5|Vers.6|Vers.7|Vers.8|Vers.9|Vers.10|Vers.11"));
-    m.druck->Spaltenueberschriften_setzen(ColumnKind::Levy);
+    m.druck->setColumnHeadings(ColumnKind::Levy);
     EXPECT_EQ(headings(), QStringLiteral("Wege|Zaun|Uml.3|Uml.4|Uml.5|Uml.6|Uml.7|Uml.8|Uml.9|Uml.10|Uml.11"));
 }
 
@@ -252,7 +252,7 @@ TEST(ListModule, WithoutInvoicesNoDefinitionIsShownAndAllColumnsAreNumbered)
     ASSERT_EQ(m.druck->Jahresrechnung_Filtern(), 2023);
     m.druck->Versicherung_Filtern();
     EXPECT_TRUE(m.table(ListTable::Versicherung).isEmpty());
-    m.druck->Spaltenueberschriften_setzen(ColumnKind::Insurance);
+    m.druck->setColumnHeadings(ColumnKind::Insurance);
     for (int n = 1; n <= kColumnHeadingCount; ++n)
         EXPECT_EQ(m.druck->procedure().parameter(QStringLiteral("P_Vers%1").arg(n)), QStringLiteral("Vers.%1").arg(n));
 }
@@ -343,7 +343,7 @@ TEST(ListModule, InvoiceYearListRunsWithItsOwnPreparation)
                               [](TFListStandardDruck& d) {
                                   d.Jahresrechnung_Filtern();
                                   d.Versicherung_Filtern();
-                                  d.Spaltenueberschriften_setzen(ColumnKind::Insurance);
+                                  d.setColumnHeadings(ColumnKind::Insurance);
                                   d.procedure().settings().previewZoom = 0.8;
                               }};
 

@@ -104,7 +104,7 @@ struct Env {
     }
     std::int64_t account(int year, int knr, const std::string& name, int groupStart, const std::string& taxKey = "0")
     {
-        KontoDaten k;
+        AccountData k;
         k.KNr = knr;
         k.Jahr = year;
         if (groupStart) k.Kontengruppe = groupStartingAt(groupStart);

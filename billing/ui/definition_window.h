@@ -24,10 +24,10 @@ class Progress;
 
 namespace lumo::billing::ui {
 
-class TFAbStammDefinition : public frame::ui::EditWindow {
+class DefinitionWindow : public frame::ui::EditWindow {
     Q_OBJECT
 public:
-    TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs, frame::Progress& progress,
+    DefinitionWindow(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs, frame::Progress& progress,
                         DefinitionKind kind, QWidget* parent = nullptr);
     bool prepare();
     // "Übersicht": the list of the year's definitions (the list print module's).
@@ -48,22 +48,22 @@ private:
     QRadioButton* m_rules[3] = {nullptr, nullptr, nullptr};
 };
 
-class TFAbStammVersicherung : public TFAbStammDefinition {
+class TFAbStammVersicherung : public DefinitionWindow {
     Q_OBJECT
 public:
     TFAbStammVersicherung(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs, frame::Progress& progress,
                           QWidget* parent = nullptr)
-        : TFAbStammDefinition(db, tf, dialogs, progress, DefinitionKind::Insurance, parent)
+        : DefinitionWindow(db, tf, dialogs, progress, DefinitionKind::Insurance, parent)
     {
     }
 };
 
-class TFAbStammUmlage : public TFAbStammDefinition {
+class TFAbStammUmlage : public DefinitionWindow {
     Q_OBJECT
 public:
     TFAbStammUmlage(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs, frame::Progress& progress,
                     QWidget* parent = nullptr)
-        : TFAbStammDefinition(db, tf, dialogs, progress, DefinitionKind::Levy, parent)
+        : DefinitionWindow(db, tf, dialogs, progress, DefinitionKind::Levy, parent)
     {
     }
 };

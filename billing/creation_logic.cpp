@@ -1,4 +1,4 @@
-#include "billing/creation_window.h"
+#include "billing/creation_logic.h"
 
 #include "billing/values.h"
 #include "datastore/database.h"
@@ -144,7 +144,7 @@ frame::FormState AbJahresErstellungLogic::state() const
     return s;
 }
 
-CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate)
+CreationRunResult AbJahresErstellungLogic::createAndPost(const std::string& today, const InvoiceDateQuestion& askDate)
 {
     CreationRunResult result;
     // An error the run does not handle itself is shown like any of this window's; it must not
@@ -152,7 +152,7 @@ CreationRunResult AbJahresErstellungLogic::erstellenUndBuchen(const std::string&
     if (!attempt([&] {
             m_year = readBillingYear(m_db);
             CreationRun run(m_db, m_dialogs, m_progress);
-            result = run.ErstellenUndBuchen(m_year.year, today, askDate);
+            result = run.createAndPost(m_year.year, today, askDate);
         }))
         m_progress.close();
     refresh();

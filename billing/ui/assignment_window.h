@@ -36,12 +36,12 @@ using AssignmentOverview = std::function<void(int list, int year)>;
 // The questions an assignment asks, answered by the dialogs below.
 AssignmentQuestions assignmentDialogs(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent);
 
-class TFAbJahresZuordnung : public QDialog {
+class AssignmentWindow : public QDialog {
     Q_OBJECT
 public:
-    TFAbJahresZuordnung(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, DefinitionKind kind,
+    AssignmentWindow(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, DefinitionKind kind,
                         QWidget* parent = nullptr);
-    ~TFAbJahresZuordnung() override;
+    ~AssignmentWindow() override;
     bool prepare();
     void setOverview(AssignmentOverview overview) { m_overview = std::move(overview); }
     AssignmentLogic& logic() { return m_logic; }
@@ -64,30 +64,30 @@ private:
     AssignmentOverview m_overview;
 };
 
-class TFAbJahresVersicherung : public TFAbJahresZuordnung {
+class TFAbJahresVersicherung : public AssignmentWindow {
     Q_OBJECT
 public:
     TFAbJahresVersicherung(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, QWidget* parent = nullptr)
-        : TFAbJahresZuordnung(db, dialogs, progress, DefinitionKind::Insurance, parent)
+        : AssignmentWindow(db, dialogs, progress, DefinitionKind::Insurance, parent)
     {
     }
 };
 
-class TFAbJahresUmlage : public TFAbJahresZuordnung {
+class TFAbJahresUmlage : public AssignmentWindow {
     Q_OBJECT
 public:
     TFAbJahresUmlage(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, QWidget* parent = nullptr)
-        : TFAbJahresZuordnung(db, dialogs, progress, DefinitionKind::Levy, parent)
+        : AssignmentWindow(db, dialogs, progress, DefinitionKind::Levy, parent)
     {
     }
 };
 
 // A list to pick one row from (selection dialog, rate choice): OK / the action button and
 // Abbrechen. exec() == Accepted: chosen() is the key.
-class TFAbJahresAuswahl : public frame::ui::EditWindow {
+class RowChoiceDialog : public frame::ui::EditWindow {
     Q_OBJECT
 public:
-    TFAbJahresAuswahl(const char* objectName, const QString& caption, const QStringList& headers,
+    RowChoiceDialog(const char* objectName, const QString& caption, const QStringList& headers,
                       std::vector<frame::ListRow> rows, const QString& action, QWidget* parent = nullptr);
     std::string chosen() const;
 };
@@ -104,10 +104,10 @@ private:
     std::optional<ds::Money> m_amount;
 };
 
-class TFAbJahresZuordnen : public QDialog {
+class BulkAssignmentWindow : public QDialog {
     Q_OBJECT
 public:
-    TFAbJahresZuordnen(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, DefinitionKind kind,
+    BulkAssignmentWindow(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress, DefinitionKind kind,
                        QWidget* parent = nullptr);
     bool prepare();
     BulkAssignmentLogic& logic() { return m_logic; }

@@ -1,4 +1,4 @@
-#include "billing/ui/tf_ab_stamm_definition.h"
+#include "billing/ui/definition_window.h"
 
 #include "billing/amount_input.h"
 #include "billing/ui/window_support.h"
@@ -17,7 +17,7 @@ const char* const kRuleLabels[3] = {"&einheitlich", "&gestaffelt", "&individuell
 const char* const kRules[3] = {kRuleUniform, kRuleGraduated, kRuleIndividual};
 }  // namespace
 
-TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs,
+DefinitionWindow::DefinitionWindow(ds::Database& db, frame::TFTabFunc& tf, frame::UserDialogs& dialogs,
                                          frame::Progress& progress, DefinitionKind kind, QWidget* parent)
     : frame::ui::EditWindow(traitsOf(kind).caption, traitsOf(kind).insurance() ? "TFAbStammVersicherung" : "TFAbStammUmlage",
                             parent),
@@ -88,7 +88,7 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
                                         panel);
         rates->setMaximumHeight(130);
         panelLayout->addWidget(rates);
-        connect(rateButton, &QPushButton::clicked, this, &TFAbStammDefinition::openRates);
+        connect(rateButton, &QPushButton::clicked, this, &DefinitionWindow::openRates);
     }
     panelLayout->addStretch(1);
     body->addWidget(panel, 1);
@@ -147,14 +147,14 @@ TFAbStammDefinition::TFAbStammDefinition(ds::Database& db, frame::TFTabFunc& tf,
     resize(720, 420);
 }
 
-bool TFAbStammDefinition::prepare()
+bool DefinitionWindow::prepare()
 {
     if (!m_logic.open()) return false;
     redraw();
     return true;
 }
 
-void TFAbStammDefinition::redraw()
+void DefinitionWindow::redraw()
 {
     frame::FormState s = m_logic.state();
     if (m_logic.traits().insurance()) {
@@ -165,7 +165,7 @@ void TFAbStammDefinition::redraw()
     m_binder.draw(s);
 }
 
-bool TFAbStammDefinition::okClicked()
+bool DefinitionWindow::okClicked()
 {
     const bool saved = m_logic.ok();
     redraw();
@@ -173,7 +173,7 @@ bool TFAbStammDefinition::okClicked()
     return saved;
 }
 
-void TFAbStammDefinition::openRates()
+void DefinitionWindow::openRates()
 {
     const auto d = m_logic.current();
     if (!d) return;

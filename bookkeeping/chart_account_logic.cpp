@@ -1,4 +1,4 @@
-#include "bookkeeping/chart_dialogs.h"
+#include "bookkeeping/chart_account_logic.h"
 
 #include "bookkeeping/tax_accounts.h"
 #include "datastore/database.h"
@@ -141,13 +141,13 @@ void GroupBrowser::drawBrowser(frame::FormState& s) const
     s.setEnabled("ButtonUebernehmen", currentGroup() != nullptr);
 }
 
-bool GroupBrowser::create(const AccountGroup& group, const frame::KontoAusGruppe& account)
+bool GroupBrowser::create(const AccountGroup& group, const frame::AccountFromGroup& account)
 {
     frame::UserDialogs& dialogs = m_tf.dialogs();
     std::int64_t created = 0;
     const bool ok = frame::runUnit(m_tf.database(), {.message = kTakeOverFailed, .dialogs = &dialogs},
                                    [&](ds::Transaction&) {
-                                       const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(group, account);
+                                       const frame::TabFuncResult r = m_tf.createAccountFromGroup(group, account);
                                        if (r.Fehler) {
                                            dialogs.error(kTakeOverFailed);
                                            return false;
@@ -183,7 +183,7 @@ bool BuchStammKPlanKEinLogic::takeOver(const AskTax& askTax)
             return true;
         }))
         return false;
-    frame::KontoAusGruppe d;
+    frame::AccountFromGroup d;
     d.KNr = group->anfangskonto;
     d.Jahr = m_year;
     if (group->allowsTax() && askTax) {
@@ -264,7 +264,7 @@ bool BuchStammKPlanKNeuLogic::takeOver()
     std::int64_t knr = 0;
     if (!frame::runGuarded(m_tf.database(), {.dialogs = &dialogs}, [&] { return checkNumber(knr); })) return false;
     const TaxChoice tax = normalizedTaxChoice(*group, m_tax.choice());
-    frame::KontoAusGruppe d;
+    frame::AccountFromGroup d;
     d.KNr = knr;
     d.Jahr = m_year;
     d.Bezeichnung = m_name;

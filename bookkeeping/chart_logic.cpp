@@ -1,4 +1,4 @@
-#include "bookkeeping/chart_window.h"
+#include "bookkeeping/chart_logic.h"
 #include "bookkeeping/payment_accounts.h"
 
 #include "bookkeeping/tax_accounts.h"

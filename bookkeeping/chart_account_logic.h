@@ -4,14 +4,14 @@
 //   BuchStammKPlanKNeuLogic        "Neues Konto"                 (TFBuchStammKPlanKNeu)
 //   BuchStammKPlanKAendernLogic    "Kontendefinition ändern"     (TFBuchStammKPlanKAendern)
 //   BuchStammKPlanTextAendernLogic "Kontenplan: Kontenbeschriftung ändern" (TFBuchStammKPlanTextAendern)
-// The tax choice ("Steuerabzug") is tax_panel.h.
+// The tax choice ("Steuerabzug") is chart_tax_logic.h.
 //
 // Statement items. Groups are browsed by the statement item they are reported under: asset
 // items (VERMOEGENSPOSTEN, "Bilanzkonten") for balance groups, result items (ERGEBNISPOSTEN,
 // "Erfolgskonten") for result groups. Items are numbered by the first account they cover, so
 // typing an account number into "EditPostenNr" finds the item that holds it.
 //
-// Every account is created through TFTabFunc::Konto_aus_Gruppe_anlegen, each in its own
+// Every account is created through TFTabFunc::createAccountFromGroup, each in its own
 // transaction; a refusal or failure shows its message and stores nothing.
 //
 // Widgets of both add dialogs: RadioBilanzkonten, RadioErfolgskonten, LabelPosten
@@ -20,7 +20,7 @@
 // tax panel.
 
 #include "accounts/chart.h"
-#include "bookkeeping/tax_panel.h"
+#include "bookkeeping/chart_tax_logic.h"
 #include "frame/field_input.h"
 #include "frame/form_state.h"
 
@@ -36,7 +36,7 @@ class Database;
 namespace lumo::frame {
 class TFTabFunc;
 class UserDialogs;
-struct KontoAusGruppe;
+struct AccountFromGroup;
 }
 
 namespace lumo::bookkeeping {
@@ -79,7 +79,7 @@ protected:
     GroupBrowser(frame::TFTabFunc& tf, int year, bool (*offered)(const AccountGroup&));
     // Creates the account in its own transaction; says "Kontendefinition wird übernommen" or
     // why it failed.
-    bool create(const AccountGroup& group, const frame::KontoAusGruppe& account);
+    bool create(const AccountGroup& group, const frame::AccountFromGroup& account);
     virtual void groupChanged() {}
     void drawBrowser(frame::FormState& s) const;
 

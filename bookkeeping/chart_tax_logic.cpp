@@ -1,4 +1,4 @@
-#include "bookkeeping/tax_panel.h"
+#include "bookkeeping/chart_tax_logic.h"
 
 #include "datastore/database.h"
 #include "datastore/value_convert.h"

@@ -1,4 +1,4 @@
-#include "masterdata/member_dialogs.h"
+#include "masterdata/member_detail_logic.h"
 
 #include "datastore/filter.h"
 #include "datastore/value_convert.h"

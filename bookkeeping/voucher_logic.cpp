@@ -1,4 +1,4 @@
-#include "bookkeeping/voucher_window.h"
+#include "bookkeeping/voucher_logic.h"
 
 #include "accounts/chart.h"
 #include "bookkeeping/posting_run.h"
@@ -383,11 +383,11 @@ std::int64_t BuchBuchVorlaufLogic::fixedAccount(std::int64_t knr)
         m_dialogs.error("Fehler beim Anlegen der Vortragskonten." + std::to_string(knr));
         return 0;
     }
-    frame::KontoAusGruppe d;
+    frame::AccountFromGroup d;
     d.KNr = knr;
     d.Jahr = m_year;
     d.SaldoText = "Soll";
-    const frame::TabFuncResult r = m_tf.Konto_aus_Gruppe_anlegen(*group, d);
+    const frame::TabFuncResult r = m_tf.createAccountFromGroup(*group, d);
     return r.Fehler ? 0 : r.key;
 }
 

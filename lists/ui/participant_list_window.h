@@ -3,7 +3,7 @@
 //   TFListSonderVersicherung ("Liste der Versicherungsteilnehmner") and TFListSonderUmlage
 //   ("Liste der Umlagenteilnehmer"): the definitions of the invoice year, "Vorschau" and
 //   "Drucken"; the insurance list also "Steuerdatei". A graduated insurance first asks for
-//   its rate in "Liste: Staffelbeitrag auswählen" (TFListSonderVersicherungStaffel).
+//   its rate in "Liste: Staffelbeitrag auswählen" (ParticipantRateChoice).
 // Logic: lists/participant_list.h. The output goes through the callback the opener sets.
 
 #include "frame/ui/form_binder.h"
@@ -18,10 +18,10 @@ namespace lumo::lists::ui {
 // Runs the list print module for a marked run: preview, or print when toPrinter.
 using ParticipantPrint = std::function<void(bool toPrinter, const ParticipantRun& run)>;
 
-class TFListSonderTeilnehmer : public QDialog {
+class ParticipantListWindow : public QDialog {
     Q_OBJECT
 public:
-    TFListSonderTeilnehmer(ds::Database& db, frame::UserDialogs& dialogs, billing::DefinitionKind kind,
+    ParticipantListWindow(ds::Database& db, frame::UserDialogs& dialogs, billing::DefinitionKind kind,
                            QWidget* parent = nullptr);
     bool prepare();
     void setPrint(ParticipantPrint print) { m_print = std::move(print); }
@@ -38,20 +38,20 @@ private:
     ParticipantPrint m_print;
 };
 
-class TFListSonderVersicherung : public TFListSonderTeilnehmer {
+class TFListSonderVersicherung : public ParticipantListWindow {
     Q_OBJECT
 public:
     TFListSonderVersicherung(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr)
-        : TFListSonderTeilnehmer(db, dialogs, billing::DefinitionKind::Insurance, parent)
+        : ParticipantListWindow(db, dialogs, billing::DefinitionKind::Insurance, parent)
     {
     }
 };
 
-class TFListSonderUmlage : public TFListSonderTeilnehmer {
+class TFListSonderUmlage : public ParticipantListWindow {
     Q_OBJECT
 public:
     TFListSonderUmlage(ds::Database& db, frame::UserDialogs& dialogs, QWidget* parent = nullptr)
-        : TFListSonderTeilnehmer(db, dialogs, billing::DefinitionKind::Levy, parent)
+        : ParticipantListWindow(db, dialogs, billing::DefinitionKind::Levy, parent)
     {
     }
 };

@@ -1,6 +1,6 @@
 // The billing window's logic: the person list (filter, German order, search), the selected
 // person's invoice with its status and consumption groups, and the invoice item list.
-#include "billing/creation_window.h"
+#include "billing/creation_logic.h"
 #include "billing_fixture.h"
 #include "datastore/table.h"
 
@@ -172,7 +172,7 @@ TEST_F(BillingWindow, EmptyListAndEngineErrors)
     // A run the engine stops before it could handle anything is shown the same way instead
     // of escaping from the button.
     dialogs.reset();
-    EXPECT_NO_THROW(logic.erstellenUndBuchen("01.03.2026", {}));
+    EXPECT_NO_THROW(logic.createAndPost("01.03.2026", {}));
     ASSERT_FALSE(dialogs.errors().empty());
     for (const auto& e : dialogs.errors()) EXPECT_EQ(e.rfind("BDEFehler: Jahresrechnung ", 0), 0u) << e;
     EXPECT_FALSE(db.inTransaction());

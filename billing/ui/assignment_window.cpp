@@ -1,4 +1,4 @@
-#include "billing/ui/tf_ab_jahres_zuordnung.h"
+#include "billing/ui/assignment_window.h"
 
 #include "billing/amount_input.h"
 #include "billing/ui/window_support.h"
@@ -30,7 +30,7 @@ AssignmentQuestions assignmentDialogs(ds::Database& db, frame::UserDialogs& dial
 {
     AssignmentQuestions q;
     q.chooseRate = [&db, parent](std::int64_t vnr) -> std::optional<std::int64_t> {
-        TFAbJahresAuswahl choice("TFAbJahresVersicherungStaffel", QStringLiteral("Staffelbeitrag"),
+        RowChoiceDialog choice("AssignmentRateChoice", QStringLiteral("Staffelbeitrag"),
                                  {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Beitrag")},
                                  graduatedRateRows(db, vnr), QStringLiteral("&OK"), parent);
         if (choice.exec() != QDialog::Accepted || choice.chosen().empty()) return std::nullopt;
@@ -47,7 +47,7 @@ AssignmentQuestions assignmentDialogs(ds::Database& db, frame::UserDialogs& dial
 
 // ---------------------------------------------------------------------------- assignment window
 
-TFAbJahresZuordnung::TFAbJahresZuordnung(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress,
+AssignmentWindow::AssignmentWindow(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress,
                                          DefinitionKind kind, QWidget* parent)
     : QDialog(parent), m_db(db), m_dialogs(dialogs), m_progress(progress), m_logic(db, dialogs, kind), m_binder(this)
 {
@@ -57,9 +57,9 @@ TFAbJahresZuordnung::TFAbJahresZuordnung(ds::Database& db, frame::UserDialogs& d
     resize(820, 480);
 }
 
-TFAbJahresZuordnung::~TFAbJahresZuordnung() = default;
+AssignmentWindow::~AssignmentWindow() = default;
 
-bool TFAbJahresZuordnung::prepare()
+bool AssignmentWindow::prepare()
 {
     if (!m_logic.open()) return false;
     const KindTraits& t = m_logic.traits();
@@ -154,11 +154,11 @@ bool TFAbJahresZuordnung::prepare()
         if (m_logic.search(ss(text))) m_persons->showCursor();
         redraw();
     });
-    connect(add, &QPushButton::clicked, this, &TFAbJahresZuordnung::addAssignment);
-    connect(mAdd, &QAction::triggered, this, &TFAbJahresZuordnung::addAssignment);
-    connect(remove, &QPushButton::clicked, this, &TFAbJahresZuordnung::removeAssignment);
-    connect(mRemove, &QAction::triggered, this, &TFAbJahresZuordnung::removeAssignment);
-    connect(bulk, &QAction::triggered, this, &TFAbJahresZuordnung::openBulk);
+    connect(add, &QPushButton::clicked, this, &AssignmentWindow::addAssignment);
+    connect(mAdd, &QAction::triggered, this, &AssignmentWindow::addAssignment);
+    connect(remove, &QPushButton::clicked, this, &AssignmentWindow::removeAssignment);
+    connect(mRemove, &QAction::triggered, this, &AssignmentWindow::removeAssignment);
+    connect(bulk, &QAction::triggered, this, &AssignmentWindow::openBulk);
     if (refresh) connect(refresh, &QAction::triggered, this, [this] {
             m_logic.refreshAmounts();
             redraw();
@@ -179,7 +179,7 @@ bool TFAbJahresZuordnung::prepare()
     return true;
 }
 
-void TFAbJahresZuordnung::redraw()
+void AssignmentWindow::redraw()
 {
     frame::FormState s = m_logic.state();
     // Actions are drawn like widgets: enabled by name.
@@ -188,37 +188,37 @@ void TFAbJahresZuordnung::redraw()
     m_binder.draw(s);
 }
 
-void TFAbJahresZuordnung::addAssignment()
+void AssignmentWindow::addAssignment()
 {
     auto rows = m_logic.offers();
     if (rows.empty()) return;
     const KindTraits& t = m_logic.traits();
     QStringList headers{QStringLiteral("Nr."), QStringLiteral("Bezeichnung"),
                         t.insurance() ? QStringLiteral("Beitragsart") : QStringLiteral("Betrag")};
-    TFAbJahresAuswahl choice(t.insurance() ? "TFAbJahresVersicherungAuswahl" : "TFAbJahresUmlageAuswahl",
+    RowChoiceDialog choice(t.insurance() ? "TFAbJahresVersicherungAuswahl" : "TFAbJahresUmlageAuswahl",
                              QString::fromUtf8(t.choiceCaption), headers, std::move(rows), QStringLiteral("&Zuordnen"), this);
     if (choice.exec() == QDialog::Accepted && !choice.chosen().empty())
         m_logic.assign(std::stoll(choice.chosen()), assignmentDialogs(m_db, m_dialogs, this));
     redraw();
 }
 
-void TFAbJahresZuordnung::removeAssignment()
+void AssignmentWindow::removeAssignment()
 {
     const std::string key = m_binder.currentKey("GridZuordnungen");
     m_logic.remove(key.empty() ? 0 : std::stoll(key));
     redraw();
 }
 
-void TFAbJahresZuordnung::openBulk()
+void AssignmentWindow::openBulk()
 {
-    TFAbJahresZuordnen bulk(m_db, m_dialogs, m_progress, m_logic.traits().kind, this);
+    BulkAssignmentWindow bulk(m_db, m_dialogs, m_progress, m_logic.traits().kind, this);
     if (bulk.prepare()) bulk.exec();
     redraw();
 }
 
 // ------------------------------------------------------------------------------ small dialogs
 
-TFAbJahresAuswahl::TFAbJahresAuswahl(const char* objectName, const QString& caption, const QStringList& headers,
+RowChoiceDialog::RowChoiceDialog(const char* objectName, const QString& caption, const QStringList& headers,
                                      std::vector<frame::ListRow> rows, const QString& action, QWidget* parent)
     : frame::ui::EditWindow("", objectName, parent)
 {
@@ -239,7 +239,7 @@ TFAbJahresAuswahl::TFAbJahresAuswahl(const char* objectName, const QString& capt
     resize(440, 300);
 }
 
-std::string TFAbJahresAuswahl::chosen() const { return m_binder.currentKey("GridAuswahl"); }
+std::string RowChoiceDialog::chosen() const { return m_binder.currentKey("GridAuswahl"); }
 
 TFAbJahresVersicherungBeitragInd::TFAbJahresVersicherungBeitragInd(frame::UserDialogs& dialogs, const std::string& insurance,
                                                                    const std::string& person, QWidget* parent)
@@ -265,7 +265,7 @@ TFAbJahresVersicherungBeitragInd::TFAbJahresVersicherungBeitragInd(frame::UserDi
 
 // ------------------------------------------------------------------------------ bulk window
 
-TFAbJahresZuordnen::TFAbJahresZuordnen(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress,
+BulkAssignmentWindow::BulkAssignmentWindow(ds::Database& db, frame::UserDialogs& dialogs, frame::Progress& progress,
                                        DefinitionKind kind, QWidget* parent)
     : QDialog(parent), m_db(db), m_dialogs(dialogs), m_logic(db, dialogs, progress, kind), m_binder(this)
 {
@@ -341,14 +341,14 @@ TFAbJahresZuordnen::TFAbJahresZuordnen(ds::Database& db, frame::UserDialogs& dia
     resize(760, 380);
 }
 
-bool TFAbJahresZuordnen::prepare()
+bool BulkAssignmentWindow::prepare()
 {
     if (!m_logic.open()) return false;
     redraw();
     return true;
 }
 
-void TFAbJahresZuordnen::redraw()
+void BulkAssignmentWindow::redraw()
 {
     frame::FormState s = m_logic.state();
     for (QAction* a : findChildren<QAction*>())
@@ -358,7 +358,7 @@ void TFAbJahresZuordnen::redraw()
     m_binder.draw(s);
 }
 
-std::int64_t TFAbJahresZuordnen::selected() const
+std::int64_t BulkAssignmentWindow::selected() const
 {
     const std::string key = m_binder.currentKey("GridDefinitionen");
     return key.empty() ? 0 : std::stoll(key);

@@ -1,6 +1,6 @@
-#include "lists/ui/tf_list_sonder_teilnehmer.h"
+#include "lists/ui/participant_list_window.h"
 
-#include "billing/ui/tf_ab_jahres_zuordnung.h"
+#include "billing/ui/assignment_window.h"
 #include "billing/ui/window_support.h"
 
 #include <QHeaderView>
@@ -11,7 +11,7 @@ namespace lumo::lists::ui {
 
 using billing::ui::buttonRow;
 
-TFListSonderTeilnehmer::TFListSonderTeilnehmer(ds::Database& db, frame::UserDialogs& dialogs, billing::DefinitionKind kind,
+ParticipantListWindow::ParticipantListWindow(ds::Database& db, frame::UserDialogs& dialogs, billing::DefinitionKind kind,
                                                QWidget* parent)
     : QDialog(parent), m_logic(db, dialogs, kind), m_binder(this)
 {
@@ -21,7 +21,7 @@ TFListSonderTeilnehmer::TFListSonderTeilnehmer(ds::Database& db, frame::UserDial
     resize(560, 340);
 }
 
-bool TFListSonderTeilnehmer::prepare()
+bool ParticipantListWindow::prepare()
 {
     if (!m_logic.open()) return false;
     const billing::KindTraits& t = m_logic.traits();
@@ -64,16 +64,16 @@ bool TFListSonderTeilnehmer::prepare()
     return true;
 }
 
-std::optional<std::int64_t> TFListSonderTeilnehmer::chooseRate(const std::vector<frame::ListRow>& rates)
+std::optional<std::int64_t> ParticipantListWindow::chooseRate(const std::vector<frame::ListRow>& rates)
 {
-    billing::ui::TFAbJahresAuswahl choice("TFListSonderVersicherungStaffel", QString::fromUtf8(kRateChoiceCaption),
+    billing::ui::RowChoiceDialog choice("ParticipantRateChoice", QString::fromUtf8(kRateChoiceCaption),
                                           {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Beitrag")},
                                           rates, QStringLiteral("&OK"), this);
     if (choice.exec() != QDialog::Accepted || choice.chosen().empty()) return std::nullopt;
     return std::stoll(choice.chosen());
 }
 
-void TFListSonderTeilnehmer::output(bool toPrinter)
+void ParticipantListWindow::output(bool toPrinter)
 {
     const std::optional<ParticipantRun> run =
         m_logic.run([this](const std::vector<frame::ListRow>& rates) { return chooseRate(rates); });
@@ -81,6 +81,6 @@ void TFListSonderTeilnehmer::output(bool toPrinter)
     redraw();
 }
 
-void TFListSonderTeilnehmer::redraw() { m_binder.draw(m_logic.state()); }
+void ParticipantListWindow::redraw() { m_binder.draw(m_logic.state()); }
 
 }  // namespace lumo::lists::ui

@@ -89,7 +89,7 @@ public:
     // "Erstellen und Buchen" and "Zurücknehmen" for the billing year as it stands now; the
     // run asks, reports and offers its protocol itself. Afterwards the window's data are
     // read again.
-    CreationRunResult erstellenUndBuchen(const std::string& today, const InvoiceDateQuestion& askDate);
+    CreationRunResult createAndPost(const std::string& today, const InvoiceDateQuestion& askDate);
     TakeBackResult zuruecknehmen();
     // "Protokoll anzeigen": the protocol printout of the last run, or kProtokollLeerText.
     void showProtocol();

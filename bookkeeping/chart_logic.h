@@ -4,7 +4,7 @@
 //
 // Years: the closing year J (PROGRAMMSTATUS.Jahresabschluss) with J - 1 and J + 1; J is shown
 // first. The account cursor accounts() shows "Jahr = " + year in the order Jahr;KNr; the
-// window's list and the dialogs (chart_dialogs.h) work on its current row.
+// window's list and the dialogs (chart_account_logic.h) work on its current row.
 //
 // Rules of the current account (its group decides):
 //   maintainable group: "Ändern" on, "Abgleich Kontenrahmen" off; fixed group: the reverse;
