@@ -174,8 +174,12 @@ TEST(CreationKill, AKilledRunKeepsEveryPersonTheBarShowed)
     ASSERT_TRUE(runChild(folder.dir.path(), {}, false, false, "stopp=90"));
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG"), 90);
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE PNr > 90"), 0);
+    // The next start sees the unfinished run and holds the definitions until it is completed.
+    EXPECT_TRUE(frame::readProgramStatus(db)->unfinishedRun);
+    EXPECT_TRUE(billing::readBillingYear(db).displayMode);
     EXPECT_FALSE(runChild(folder.dir.path(), {}, false));
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM JAHRESRECHNUNG WHERE Sollstellung = 1"), persons);
+    EXPECT_FALSE(frame::readProgramStatus(db)->unfinishedRun);
     expectReceivablesBalance(db, kYear, before);
 }
 
